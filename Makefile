@@ -1,0 +1,42 @@
+# The everyday commands; CMake presets do the real work.
+
+PRESET ?= default
+BUILD_DIR := build/$(PRESET)
+CLI := $(BUILD_DIR)/cli/wavtwin-cli
+EXAMPLES := $(BUILD_DIR)/examples
+
+.PHONY: all build deps demo test test-asan format format-check clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+$(BUILD_DIR)/build.ninja:
+	cmake --preset $(PRESET)
+
+build: $(BUILD_DIR)/build.ninja
+	cmake --build --preset $(PRESET)
+
+demo: deps
+	$(MAKE) build
+	$(EXAMPLES)/make-example-pair $(EXAMPLES)
+	-$(CLI) $(EXAMPLES)/original.wav $(EXAMPLES)/copy.wav
+
+test: deps format-check
+	$(MAKE) build
+	ctest --preset $(PRESET)
+
+test-asan:
+	$(MAKE) test PRESET=asan
+
+SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.h.in' 2>/dev/null)
+
+format:
+	clang-format -i $(SOURCES)
+
+format-check:
+	clang-format --dry-run --Werror $(SOURCES)
+
+clean:
+	rm -rf build

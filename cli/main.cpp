@@ -1,0 +1,55 @@
+// wavtwin-cli FILE1 FILE2: one comparison run, its log on standard output.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/terminal_window.h"
+#include "cli/version.h"
+#include "engine/comparison_run.h"
+
+namespace {
+
+const char* const usage_text =
+    "Usage: wavtwin-cli [OPTION]... FILE1 FILE2\n"
+    "Compare the sample data of two WAV files frame by frame and explain every\n"
+    "difference: samples that one file dropped, a corrupted stretch, or both.\n"
+    "\n"
+    "The log (UTF-8) goes to standard output; a run that cannot start prints\n"
+    "its reason on standard error.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "An empty FILE is reported as no file given.\n"
+    "Exit status is 0 if the files agree, 1 if they differ (any place of difference\n"
+    "or dropped sample), 2 if trouble.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed pipe is a reader that has seen enough, not an error worth a
+  // signal's noise in a script.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const CommandLine cl = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  switch (cl.action) {
+    case CommandLine::Action::help:
+      write_line(stdout, std::string(usage_text, std::char_traits<char>::length(usage_text) - 1));
+      return exit_same;
+    case CommandLine::Action::version: write_line(stdout, version_text()); return exit_same;
+    case CommandLine::Action::usage_error:
+      std::fprintf(stderr, "wavtwin-cli: %s\nTry 'wavtwin-cli --help' for more information.\n",
+                   cl.error.c_str());
+      return exit_trouble;
+    case CommandLine::Action::compare: break;
+  }
+
+  TerminalWindow terminal(stdout, stderr);
+  const RunResult result = run_comparison(cl.file1, cl.file2, terminal);
+  if (!result.summarised) return exit_trouble;
+  return result.differences == 0 && result.dropped == 0 ? exit_same : exit_different;
+}

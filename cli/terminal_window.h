@@ -1,0 +1,25 @@
+// The run's window operations on a terminal: log lines go to standard
+// output as they are written, an error box becomes one line on standard
+// error, and there are no events to handle.
+#pragma once
+
+#include <cstdio>
+
+#include "engine/window_ops.h"
+
+class TerminalWindow : public WindowOps {
+ public:
+  TerminalWindow(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+
+  void add_line(const std::string& line) override;
+  void process_messages() override {}
+  void message_box(const std::string& text, const std::string& caption, int flags) override;
+
+ private:
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+// Writes a whole line and flushes it. A reader that has gone away (`| head`)
+// ends the program quietly; any other write failure ends it with a message.
+void write_line(std::FILE* stream, const std::string& line);

@@ -1,0 +1,145 @@
+#include "engine/comparison_run.h"
+
+#include <cstring>
+
+#include "engine/log_text.h"
+#include "engine/resync_search.h"
+#include "wav/wav_header.h"
+
+namespace {
+
+// Closes an accepted file when the run leaves, on every path.
+struct OpenWave {
+  WaveInfo info{};
+  bool open = false;
+  ~OpenWave() {
+    if (open) wav_close(&info);
+  }
+};
+
+bool formats_agree(const WaveInfo& a, const WaveInfo& b) {
+  return a.plain_fmt != 0 && b.plain_fmt != 0 && a.sample_rate == b.sample_rate &&
+         a.channels == b.channels && a.bits_per_sample == b.bits_per_sample;
+}
+
+// Both fields as signed 16-bit, the division truncating toward zero. Below 1
+// (a sample narrower than a byte, or a negative field) no frame can be
+// stepped over.
+std::int64_t frame_bytes_of(const WaveInfo& info) {
+  return std::int32_t{info.channels} * std::int32_t{info.bits_per_sample} / 8;
+}
+
+// Whether a whole frame remains at `pos`; a trailing partial frame is left
+// out of the comparison.
+bool whole_frame_left(const unsigned char* pos, const unsigned char* end, std::int64_t fb) {
+  return end - pos >= fb;
+}
+
+}  // namespace
+
+const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
+                                  std::int64_t frame_bytes) {
+  std::uint64_t i = 0;
+  while (i < length && buf[i] == 0) ++i;
+  const auto fb = static_cast<std::uint64_t>(frame_bytes);
+  return buf + i / fb * fb;
+}
+
+void report_open_error(const std::string& name, WindowOps& window) {
+  window.message_box(name.empty() ? log_text::no_file_given() : log_text::cannot_open(name),
+                     log_text::failure_caption, MB_ICONERROR);
+}
+
+void report_load_error(const std::string& name, WindowOps& window) {
+  window.message_box(log_text::cannot_load(name), log_text::failure_caption, MB_ICONERROR);
+}
+
+void report_bad_format(WindowOps& window) {
+  window.message_box(log_text::bad_format(), log_text::failure_caption, MB_ICONERROR);
+}
+
+RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
+                         WindowOps& window, RunObserver* observer) {
+  RunResult result{false, 0, 0, 0};
+
+  // Declared first so that the buffers are freed before the files close.
+  OpenWave file1;
+  OpenWave file2;
+
+  if (wav_open(file1_name.c_str(), &file1.info) == 0) {
+    report_open_error(file1_name, window);
+    return result;
+  }
+  file1.open = true;
+  if (wav_open(file2_name.c_str(), &file2.info) == 0) {
+    report_open_error(file2_name, window);
+    return result;
+  }
+  file2.open = true;
+
+  const std::int64_t fb = frame_bytes_of(file1.info);
+  if (!formats_agree(file1.info, file2.info) || fb < 1) {
+    report_bad_format(window);
+    return result;
+  }
+  if (observer != nullptr) observer->formats_accepted(file1.info, file2.info);
+
+  window.add_line(log_text::reading_file(1));
+  window.process_messages();
+  std::optional<SampleBuffer> samples1 = load_samples(file1.info);
+  if (!samples1) {
+    report_load_error(file1_name, window);
+    return result;
+  }
+  window.add_line(log_text::file_samples(1, samples1->size() / fb));
+
+  window.add_line(log_text::reading_file(2));
+  window.process_messages();
+  std::optional<SampleBuffer> samples2 = load_samples(file2.info);
+  if (!samples2) {
+    report_load_error(file2_name, window);
+    return result;
+  }
+  window.add_line(log_text::file_samples(2, samples2->size() / fb));
+
+  window.add_line(log_text::skipping_silence());
+  window.process_messages();
+  RunState s{};
+  s.buf1 = samples1->data();
+  s.end1 = s.buf1 + samples1->size();
+  s.buf2 = samples2->data();
+  s.end2 = s.buf2 + samples2->size();
+  s.frame_bytes = fb;
+  s.pos1 = skip_silence(s.buf1, samples1->size(), fb);
+  s.pos2 = skip_silence(s.buf2, samples2->size(), fb);
+  window.add_line(log_text::silent_part(1, frame_number(s.buf1, s.pos1, fb)));
+  window.add_line(log_text::silent_part(2, frame_number(s.buf2, s.pos2, fb)));
+  window.add_line("");
+  window.process_messages();
+  if (observer != nullptr) observer->silence_skipped(s);
+
+  const auto frame_size = static_cast<std::size_t>(fb);
+  while (whole_frame_left(s.pos1, s.end1, fb) && whole_frame_left(s.pos2, s.end2, fb)) {
+    if (std::memcmp(s.pos1, s.pos2, frame_size) == 0) {
+      s.pos1 += fb;
+      s.pos2 += fb;
+      s.compared += 1;
+      continue;
+    }
+    const RunState at = s;
+    ResyncFinding finding{};
+    const bool in_step = resync_after_mismatch(s, window, &finding);
+    if (observer != nullptr) observer->difference(at, finding, s);
+    if (!in_step) break;
+  }
+  if (observer != nullptr) observer->finished(s);
+
+  window.add_line("");
+  window.add_line(log_text::comparison_finished());
+  window.add_line(log_text::compared_samples(s.compared));
+  window.add_line(log_text::places_of_difference(s.differences));
+  window.add_line(log_text::total_dropped(s.dropped));
+  window.add_line("");
+
+  return {true, s.compared, s.differences, s.dropped};
+}

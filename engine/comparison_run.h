@@ -1,0 +1,42 @@
+// One comparison of two WAV files, from opening both to the summary: the
+// formats are tested, both data chunks are loaded whole, leading silence is
+// skipped and the two streams are walked frame by frame, every difference
+// being handed to the resynchronisation search.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/run_observer.h"
+#include "engine/sample_buffer.h"
+#include "engine/window_ops.h"
+#include "wav/wave_info.h"
+
+// How a run ended, for callers that act on it (the command line's exit
+// status); the window ignores it.
+struct RunResult {
+  bool summarised;  // false when the run ended early with an error box
+  std::int64_t compared;
+  std::int64_t differences;
+  std::int64_t dropped;
+};
+
+RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
+                         WindowOps& window, RunObserver* observer = nullptr);
+
+// Position of the first frame holding a non-zero byte among the first
+// `length` bytes; for an all-zero buffer, the start of its last partial
+// frame (the end when `length` is a whole number of frames).
+const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
+                                  std::int64_t frame_bytes);
+
+// Reads the data chunk body from where wav_open left the stream. The buffer
+// holds what was really read, and `info.data_size` becomes that count. The
+// memory taken is at most the declared size, and no more than the file can
+// still deliver. Empty when the memory could not be had.
+std::optional<SampleBuffer> load_samples(WaveInfo& info);
+
+void report_open_error(const std::string& name, WindowOps& window);
+void report_load_error(const std::string& name, WindowOps& window);
+void report_bad_format(WindowOps& window);

@@ -1,0 +1,22 @@
+// What the resynchronisation search found after a differing frame: where the
+// two streams agree again and what lay between. Lengths are in frames.
+#pragma once
+
+#include <cstdint>
+
+enum class ResyncOutcome {
+  not_found,                // no 16 agreeing frames within reach
+  file1_dropped,            // file 1 lacks `dropped` frames that file 2 holds
+  file2_dropped,            // file 2 lacks `dropped` frames that file 1 holds
+  corrupted,                // `corrupted` frames differ in place
+  corrupted_file1_dropped,  // `corrupted` differ, then file 1 lacks `dropped`
+  corrupted_file2_dropped,  // `corrupted` differ, then file 2 lacks `dropped`
+};
+
+struct ResyncFinding {
+  ResyncOutcome outcome;
+  std::int64_t advance1;   // bytes that pos1 moves forward
+  std::int64_t advance2;   // bytes that pos2 moves forward
+  std::int64_t corrupted;  // frames
+  std::int64_t dropped;    // frames
+};

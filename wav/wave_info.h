@@ -1,0 +1,19 @@
+// What the header reader learns of one opened WAV file. The caller owns the
+// record; the reader only fills it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct WaveInfo {
+  const char* file_name;    // the caller's text, neither copied nor freed
+  std::FILE* fp;            // open from a successful wav_open until wav_close
+  std::uint32_t file_size;  // RIFF size field + 8, as declared
+  std::uint32_t data_size;  // data chunk size; bytes actually loaded after loading
+  std::uint32_t bytes_per_sec;
+  std::int16_t channels;
+  std::uint32_t sample_rate;
+  std::int16_t block_align;
+  std::int16_t bits_per_sample;
+  int plain_fmt;  // 1 when the format chunk is exactly 16 or 18 bytes long
+};
