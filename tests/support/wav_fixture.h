@@ -11,8 +11,8 @@
 using Bytes = std::vector<unsigned char>;
 
 struct Chunk {
-  std::string id;  // four characters
-  Bytes body;
+  std::string id{};  // four characters
+  Bytes body{};
   bool pad_odd = true;              // add the RIFF pad byte after an odd-sized body
   std::int64_t declared_size = -1;  // the size field, when it should lie
 };
@@ -27,11 +27,11 @@ struct WavFixture {
   // The format chunk's size field: 16, 18, or larger with an extension.
   std::uint32_t fmt_size = 16;
   std::uint16_t extension_size = 0;  // written when fmt_size is not 16
-  Bytes extension;                   // the extension's bytes, after its size
-  std::vector<Chunk> before_data;    // chunks between the format and data chunks
-  Bytes samples;
+  Bytes extension{};                 // the extension's bytes, after its size
+  std::vector<Chunk> before_data{};  // chunks between the format and data chunks
+  Bytes samples{};
   std::int64_t declared_data_size = -1;  // the data chunk's size field, when it should lie
-  std::vector<Chunk> after_data;
+  std::vector<Chunk> after_data{};
 };
 
 // The whole file image.
