@@ -1,0 +1,299 @@
+#include "engine/comparison_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/engine/run_transcript.h"
+#include "wav/wav_header.h"
+
+namespace {
+
+int open_descriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1;
+  return count;
+}
+
+TEST(ComparisonRun, IdenticalFilesAreComparedToTheEnd) {
+  const Bytes s = noise(500, 4);
+  const Compared run = compare(stereo16(s), stereo16(s));
+  EXPECT_TRANSCRIPT(run.window.transcript, run_head(500, 500, 0, 0) + run_tail(500, 0, 0));
+  EXPECT_TRUE(run.window.boxes.empty());
+  EXPECT_TRUE(run.result.summarised);
+  EXPECT_EQ(run.result.compared, 500);
+}
+
+TEST(ComparisonRun, WalksEachFileFromItsOwnFirstSoundToTheShorterEnd) {
+  const Bytes s = noise(300, 4);
+  const struct {
+    const char* name;
+    Bytes file1, file2;
+    Lines expected;
+  } cases[] = {
+      {"file 2 longer", slice(s, 0, 200 * 4), s, run_head(200, 300, 0, 0) + run_tail(200, 0, 0)},
+      {"file 1 longer", s, slice(s, 0, 120 * 4), run_head(300, 120, 0, 0) + run_tail(120, 0, 0)},
+      {"different silences", cat({Bytes(40 * 4, 0), s}), cat({Bytes(7 * 4, 0), s}),
+       run_head(340, 307, 40, 7) + run_tail(300, 0, 0)},
+      {"all silent, the other with sound", Bytes(64 * 4, 0), s,
+       run_head(64, 300, 64, 0) + run_tail(0, 0, 0)},
+      {"empty data chunks", {}, {}, run_head(0, 0, 0, 0) + run_tail(0, 0, 0)},
+      // The first non-zero byte is in the right channel of frame 3: the
+      // whole frame is compared, including its silent left channel.
+      {"sound starts in the second channel",
+       cat({Bytes(3 * 4 + 2, 0), Bytes{9, 9}, slice(s, 0, 40)}),
+       cat({Bytes(3 * 4 + 2, 0), Bytes{9, 9}, slice(s, 0, 40)}),
+       run_head(14, 14, 3, 3) + run_tail(11, 0, 0)},
+      // A trailing partial frame is left out of the comparison, however it
+      // differs, and a silence skip may stop inside it.
+      {"trailing partial frames", cat({slice(s, 0, 40), Bytes{1, 2}}),
+       cat({slice(s, 0, 40), Bytes{3}}), run_head(10, 10, 0, 0) + run_tail(10, 0, 0)},
+      {"silence into a partial frame", Bytes(10 * 4 + 3, 0), s,
+       run_head(10, 300, 10, 0) + run_tail(0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    const Compared run = compare(stereo16(c.file1), stereo16(c.file2));
+    EXPECT_TRANSCRIPT(run.window.transcript, c.expected) << c.name;
+    EXPECT_TRUE(run.window.boxes.empty()) << c.name;
+  }
+}
+
+TEST(ComparisonRun, FrameSizeFollowsChannelsAndBitsAlone) {
+  const Bytes s = noise(120, 1);
+  const struct {
+    const char* name;
+    std::uint16_t channels, bits;
+    std::int64_t frames;
+  } cases[] = {
+      {"8-bit mono", 1, 8, 120},    {"12-bit mono counts single bytes", 1, 12, 120},
+      {"12-bit stereo", 2, 12, 40}, {"24-bit stereo", 2, 24, 20},
+      {"32-bit 5.1", 6, 32, 5},
+  };
+  for (const auto& c : cases) {
+    const WavFixture wav{.channels = c.channels, .bits_per_sample = c.bits, .samples = s};
+    const Compared run = compare(wav, wav);
+    EXPECT_TRANSCRIPT(run.window.transcript,
+                      run_head(c.frames, c.frames, 0, 0) + run_tail(c.frames, 0, 0))
+        << c.name;
+  }
+}
+
+TEST(ComparisonRun, EightBitSilenceIsNotZeroAndIsNotSkipped) {
+  const WavFixture wav{.channels = 1, .bits_per_sample = 8, .samples = Bytes(50, 128)};
+  const Compared run = compare(wav, wav);
+  EXPECT_TRANSCRIPT(run.window.transcript, run_head(50, 50, 0, 0) + run_tail(50, 0, 0));
+}
+
+TEST(ComparisonRun, CountsTheBytesReallyReadWhenTheHeaderDeclaresMore) {
+  const Bytes s = noise(100, 4);
+  WavFixture cut = stereo16(s);
+  cut.declared_data_size = 4 * 1000;
+  const Compared run = compare(cut, stereo16(s));
+  EXPECT_TRANSCRIPT(run.window.transcript, run_head(100, 100, 0, 0) + run_tail(100, 0, 0));
+
+  // A declared size below the body: the rest of the body is not read.
+  WavFixture trailing = stereo16(slice(s, 0, 80 * 4));
+  trailing.declared_data_size = 4 * 50;
+  trailing.after_data = {{"LIST", Bytes(8, 'x')}};
+  const Compared run2 = compare(trailing, stereo16(s));
+  EXPECT_TRANSCRIPT(run2.window.transcript, run_head(50, 100, 0, 0) + run_tail(50, 0, 0));
+}
+
+TEST(ComparisonRun, RefusesFormatsThatDisagreeWithABoxAndNoLogLine) {
+  const Bytes s = noise(64, 4);
+  const WavFixture base = stereo16(s);
+  auto with = [&](auto change) {
+    WavFixture w = base;
+    change(w);
+    return w;
+  };
+  const struct {
+    const char* name;
+    WavFixture file1, file2;
+  } cases[] = {
+      {"sample rates", base, with([](WavFixture& w) { w.sample_rate = 48000; })},
+      {"sample rates in the high bits", base,
+       with([](WavFixture& w) { w.sample_rate = 44100 + 0x10000; })},
+      {"channels", base, with([](WavFixture& w) { w.channels = 1; })},
+      {"bits per sample", base, with([](WavFixture& w) { w.bits_per_sample = 24; })},
+      {"file 1 has an extended format chunk",
+       with([](WavFixture& w) { w.fmt_size = 40, w.extension_size = 22, w.extension = Bytes(22); }),
+       base},
+      {"file 2 has an extended format chunk", base,
+       with([](WavFixture& w) { w.fmt_size = 20, w.extension_size = 2, w.extension = Bytes(2); })},
+      // Frames narrower than a byte, or of no or negative size, cannot be
+      // stepped over.
+      {"4-bit mono", with([](WavFixture& w) { w.channels = 1, w.bits_per_sample = 4; }),
+       with([](WavFixture& w) { w.channels = 1, w.bits_per_sample = 4; })},
+      {"no channels", with([](WavFixture& w) { w.channels = 0; }),
+       with([](WavFixture& w) { w.channels = 0; })},
+      {"negative frame size", with([](WavFixture& w) { w.channels = 0xFFFF; }),
+       with([](WavFixture& w) { w.channels = 0xFFFF; })},
+  };
+  const int descriptors_before = open_descriptors();
+  for (const auto& c : cases) {
+    const Compared run = compare(c.file1, c.file2);
+    EXPECT_TRUE(run.window.transcript.empty()) << c.name;
+    ASSERT_EQ(run.window.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(run.window.boxes[0].text, "オーディオ形式が不正です") << c.name;
+    EXPECT_EQ(run.window.boxes[0].caption, "失敗") << c.name;
+    EXPECT_EQ(run.window.boxes[0].flags, 16) << c.name;
+    EXPECT_FALSE(run.result.summarised) << c.name;
+    EXPECT_EQ(open_descriptors(), descriptors_before) << c.name << " left a file open";
+  }
+}
+
+TEST(ComparisonRun, ComparesFilesThatDifferOnlyInBytesPerSecondOrBlockAlign) {
+  const Bytes s = noise(64, 4);
+  WavFixture odd = stereo16(s);
+  odd.bytes_per_sec = 1;
+  odd.block_align = 7;
+  odd.format_tag = 3;
+  const Compared run = compare(stereo16(s), odd);
+  EXPECT_TRANSCRIPT(run.window.transcript, run_head(64, 64, 0, 0) + run_tail(64, 0, 0));
+}
+
+TEST(ComparisonRun, ReportsFilesThatCannotBeOpened) {
+  TempDir dir;
+  const std::string good = dir.write("good.wav", stereo16(noise(10, 4)));
+  const std::string text = dir.write("notes.txt", Bytes{'h', 'e', 'l', 'l', 'o'});
+  const std::string missing = (dir.path() / "missing.wav").string();
+  const struct {
+    const char* name;
+    std::string file1, file2, box;
+  } cases[] = {
+      {"file 1 empty", "", good, "ファイルが指定されていません"},
+      {"file 1 empty, file 2 too", "", "", "ファイルが指定されていません"},
+      {"file 2 empty", good, "", "ファイルが指定されていません"},
+      {"file 1 missing", missing, good, missing + " を開けませんでした"},
+      {"file 1 missing, file 2 missing", missing, "nowhere.wav", missing + " を開けませんでした"},
+      {"file 2 missing", good, missing, missing + " を開けませんでした"},
+      {"file 2 not a WAV file", good, text, text + " を開けませんでした"},
+      {"file 1 a folder", dir.path().string(), good, dir.path().string() + " を開けませんでした"},
+  };
+  const int descriptors_before = open_descriptors();
+  for (const auto& c : cases) {
+    RecordingWindow window;
+    const RunResult result = run_comparison(c.file1, c.file2, window);
+    EXPECT_TRUE(window.transcript.empty()) << c.name;
+    ASSERT_EQ(window.boxes.size(), 1u) << c.name;
+    EXPECT_EQ(window.boxes[0].text, c.box) << c.name;
+    EXPECT_EQ(window.boxes[0].caption, "失敗") << c.name;
+    EXPECT_EQ(window.boxes[0].flags, 16) << c.name;
+    EXPECT_FALSE(result.summarised) << c.name;
+    EXPECT_EQ(open_descriptors(), descriptors_before) << c.name << " left a file open";
+  }
+}
+
+TEST(ComparisonRun, ANestedRunAtAnEventPointFinishesBeforeTheOuterGoesOn) {
+  TempDir dir;
+  const Bytes s = noise(200, 4);
+  const std::string a = dir.write("a.wav", stereo16(s));
+  const std::string b = dir.write("b.wav", stereo16(cat({Bytes(4, 0), slice(s, 0, 100 * 4)})));
+  RecordingWindow window;
+  int points = 0;
+  window.on_events = [&] {
+    // Pressing compare again at the second event point of the outer run.
+    if (++points == 2) run_comparison(b, b, window);
+  };
+  run_comparison(a, a, window);
+
+  Lines outer_first = run_head(200, 200, 0, 0);
+  Lines outer_rest(outer_first.begin() + 5, outer_first.end());
+  outer_first.resize(5);
+  const Lines expected = outer_first + run_head(101, 101, 1, 1) + run_tail(100, 0, 0) + outer_rest +
+                         run_tail(200, 0, 0);
+  EXPECT_TRANSCRIPT(window.transcript, expected);
+}
+
+TEST(SkipSilence, StopsAtTheFrameOfTheFirstNonZeroByte) {
+  const struct {
+    Bytes buf;
+    std::int64_t frame_bytes;
+    std::ptrdiff_t expected;
+  } cases[] = {
+      {{1, 0, 0, 0}, 4, 0},
+      {{0, 0, 0, 0, 0, 0, 7, 0}, 4, 4},
+      {{0, 0, 0, 0, 0, 0, 0, 7}, 4, 4},
+      {{0, 0, 0, 0, 0, 0, 0, 0}, 4, 8},
+      {{0, 0, 0, 0, 0}, 2, 4},
+      {{0, 0, 0, 5}, 1, 3},
+      {{}, 6, 0},
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 6, 6},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(skip_silence(c.buf.data(), c.buf.size(), c.frame_bytes) - c.buf.data(), c.expected);
+  }
+  // Only the first `length` bytes count.
+  const Bytes tail_sound{0, 0, 0, 0, 3, 3, 3, 3};
+  EXPECT_EQ(skip_silence(tail_sound.data(), 4, 4), tail_sound.data() + 4);
+}
+
+TEST(LoadSamples, ReadsFromAPipeUpToTheDeclaredSize) {
+  // More than one growth step of the buffer, and a declared size below what
+  // the pipe delivers.
+  const Bytes s = noise(700000, 4);
+  const Bytes file = wav_bytes(WavFixture{.samples = s, .declared_data_size = 4 * 600000});
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    close(fds[0]);
+    for (std::size_t at = 0; at < file.size();) {
+      const ssize_t n = write(fds[1], file.data() + at, file.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  const std::string name = "/dev/fd/" + std::to_string(fds[0]);
+  WaveInfo info{};
+  ASSERT_EQ(wav_open(name.c_str(), &info), 1);
+  std::optional<SampleBuffer> loaded = load_samples(info);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(info.data_size, 4u * 600000);
+  ASSERT_EQ(loaded->size(), 4u * 600000);
+  EXPECT_TRUE(std::equal(loaded->data(), loaded->data() + loaded->size(), s.begin()));
+  wav_close(&info);
+  close(fds[0]);
+  kill(writer, SIGTERM);
+  waitpid(writer, nullptr, 0);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(LoadSamples, MemoryThatCannotBeHadEndsTheRunWithABox) {
+  // A sparse 3 GiB data chunk under an address-space limit of 1 GiB, in a
+  // child so that the limit stays there.
+  TempDir dir;
+  const std::string big = (dir.path() / "big.wav").string();
+  {
+    const Bytes head = slice(
+        wav_bytes(WavFixture{.samples = Bytes(4, 1), .declared_data_size = 3LL << 30}), 0, 44 + 4);
+    std::FILE* out = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(head.data(), 1, head.size(), out);
+    std::fclose(out);
+    ASSERT_EQ(truncate(big.c_str(), 44 + (3LL << 30)), 0);
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{1LL << 30, 1LL << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    RecordingWindow window;
+    const RunResult result = run_comparison(big, big, window);
+    const bool as_expected = !result.summarised && window.boxes.size() == 1 &&
+                             window.boxes[0].text == big + " を読みこめませんでした" &&
+                             window.boxes[0].caption == "失敗" &&
+                             window.lines == Lines{"ファイル１を読みこんでいます"};
+    _exit(as_expected ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+#endif
+
+}  // namespace

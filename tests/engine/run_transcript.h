@@ -1,0 +1,79 @@
+// What a run writes before and after its walk, with the event points where
+// they belong, for tests to build the whole expected transcript from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/comparison_run.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/wav_fixture.h"
+
+using Lines = std::vector<std::string>;
+
+inline Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+inline const std::string events = RecordingWindow::event_marker;
+
+inline Lines run_head(std::int64_t frames1, std::int64_t frames2, std::int64_t silent1,
+                      std::int64_t silent2) {
+  return {"ファイル１を読みこんでいます",
+          events,
+          "ファイル１は " + std::to_string(frames1) + " サンプルあります",
+          "ファイル２を読みこんでいます",
+          events,
+          "ファイル２は " + std::to_string(frames2) + " サンプルあります",
+          "無音部分をスキップします",
+          events,
+          "ファイル１の無音部分は " + std::to_string(silent1) + " サンプルです",
+          "ファイル２の無音部分は " + std::to_string(silent2) + " サンプルです",
+          "",
+          events};
+}
+
+inline std::string right10(std::int64_t n) {
+  std::string s = std::to_string(n);
+  return std::string(s.size() < 10 ? 10 - s.size() : 0, ' ') + s;
+}
+
+inline Lines run_tail(std::int64_t compared, std::int64_t differences, std::int64_t dropped) {
+  return {"",
+          "比較終了",
+          "  比較サンプル： " + right10(compared),
+          "  相違個所：     " + right10(differences),
+          "  ドロップ総計： " + right10(dropped),
+          ""};
+}
+
+// Readable on failure: one line of the log per line of output.
+inline std::string joined(const Lines& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += "  |" + line + "\n";
+  return out;
+}
+
+#define EXPECT_TRANSCRIPT(actual, expected)                              \
+  EXPECT_TRUE((actual) == (expected)) << "actual:\n"                     \
+                                      << joined(actual) << "expected:\n" \
+                                      << joined(expected)
+
+// Two fixtures written to files and compared.
+struct Compared {
+  RecordingWindow window;
+  RunResult result{};
+};
+
+inline Compared compare(const WavFixture& a, const WavFixture& b) {
+  TempDir dir;
+  Compared run;
+  run.result = run_comparison(dir.write("1.wav", a), dir.write("2.wav", b), run.window);
+  return run;
+}
+
+inline WavFixture stereo16(Bytes samples) {
+  return WavFixture{.channels = 2, .bits_per_sample = 16, .samples = std::move(samples)};
+}
