@@ -1,0 +1,204 @@
+// wavtwin-cli as a user runs it: its standard output, standard error and exit
+// status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/wav_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;  // exit status, or 128 + signal
+};
+
+std::string drain(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
+Outcome run_cli(const std::vector<std::string>& args) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  std::vector<char*> argv{const_cast<char*>(WAVTWIN_CLI)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, WAVTWIN_CLI, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  Outcome o;
+  std::thread err_reader([&] { o.err = drain(err[0]); });
+  o.out = drain(out[0]);
+  err_reader.join();
+  if (spawned != 0) return o;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return o;
+}
+
+// The example pair that `make demo` compares, and the log every user sees
+// first: each kind of difference once.
+TEST(Cli, ExamplePairLog) {
+  TempDir dir;
+  ASSERT_EQ(std::system((std::string(MAKE_EXAMPLE_PAIR) + " " + dir.path().string()).c_str()), 0);
+  const Outcome o =
+      run_cli({(dir.path() / "original.wav").string(), (dir.path() / "copy.wav").string()});
+  EXPECT_EQ(o.out,
+            "ファイル１を読みこんでいます\n"
+            "ファイル１は 178570 サンプルあります\n"
+            "ファイル２を読みこんでいます\n"
+            "ファイル２は 178004 サンプルあります\n"
+            "無音部分をスキップします\n"
+            "ファイル１の無音部分は 2205 サンプルです\n"
+            "ファイル２の無音部分は 1764 サンプルです\n"
+            "\n"
+            "ファイル１ 32205 サンプル、ファイル２ 31764 サンプルに相違\n"
+            "  ファイル１ 32325 サンプル、ファイル２ 31764 サンプルが一致\n"
+            "  ファイル２は 120 サンプルドロップしています\n"
+            "\n"
+            "ファイル１ 62205 サンプル、ファイル２ 61644 サンプルに相違\n"
+            "  ファイル１ 62205 サンプル、ファイル２ 61679 サンプルが一致\n"
+            "  ファイル１は 35 サンプルドロップしています\n"
+            "\n"
+            "ファイル１ 102170 サンプル、ファイル２ 101644 サンプルに相違\n"
+            "  ファイル１ 102177 サンプル、ファイル２ 101651 サンプルが一致\n"
+            "  長さ 7 サンプルのデータが化けています\n"
+            "\n"
+            "ファイル１ 142170 サンプル、ファイル２ 141644 サンプルに相違\n"
+            "  ファイル１ 142213 サンプル、ファイル２ 141647 サンプルが一致\n"
+            "  長さ 3 サンプルのデータが化けています\n"
+            "  ファイル２は 40 サンプルドロップしています\n"
+            "\n"
+            "\n"
+            "比較終了\n"
+            "  比較サンプル：     176357\n"
+            "  相違個所：             12\n"
+            "  ドロップ総計：        195\n"
+            "\n");
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.status, 1);
+}
+
+TEST(Cli, ExitStatusFollowsTheSummary) {
+  TempDir dir;
+  const Bytes s = noise(300, 4);
+  const std::string a = dir.write("a.wav", WavFixture{.samples = s});
+  const std::string silent_start = dir.write("b.wav", WavFixture{.samples = cat({Bytes(8, 0), s})});
+  const std::string shorter = dir.write("c.wav", WavFixture{.samples = slice(s, 0, 400)});
+  const std::string corrupted = dir.write("d.wav", WavFixture{.samples = corrupt(s, 500, 501)});
+  const std::string unresolved =
+      dir.write("e.wav", WavFixture{.samples = cat({slice(s, 0, 400), noise(200, 4, 9)})});
+
+  const struct {
+    std::string file1, file2;
+    int status;
+    std::string summary;
+  } cases[] = {
+      {a, a, 0,
+       "  比較サンプル：        300\n  相違個所：              0\n  ドロップ総計：          0\n"},
+      {a, silent_start, 0,
+       "  比較サンプル：        300\n  相違個所：              0\n  ドロップ総計：          0\n"},
+      {a, shorter, 0,
+       "  比較サンプル：        100\n  相違個所：              0\n  ドロップ総計：          0\n"},
+      {a, corrupted, 1,
+       "  比較サンプル：        300\n  相違個所：              1\n  ドロップ総計：          0\n"},
+      {a, unresolved, 1,
+       "  比較サンプル：        100\n  相違個所：              1\n  ドロップ総計：          0\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = run_cli({c.file1, c.file2});
+    EXPECT_EQ(o.status, c.status) << c.file2;
+    EXPECT_NE(o.out.find("比較終了\n" + c.summary + "\n"), std::string::npos) << c.file2 << o.out;
+    EXPECT_EQ(o.err, "") << c.file2;
+  }
+}
+
+TEST(Cli, EveryBoxIsOneLineOnStandardErrorAndStatusTwo) {
+  TempDir dir;
+  const std::string good = dir.write("good.wav", WavFixture{.samples = noise(20, 4)});
+  const std::string mono =
+      dir.write("mono.wav", WavFixture{.channels = 1, .samples = noise(20, 2)});
+  const std::string text =
+      dir.write("text.wav", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
+  const std::string missing = (dir.path() / "no such.wav").string();
+  const struct {
+    std::string file1, file2, err;
+  } cases[] = {
+      {"", good, "ファイルが指定されていません\n"},
+      {good, "", "ファイルが指定されていません\n"},
+      {missing, good, missing + " を開けませんでした\n"},
+      {good, text, text + " を開けませんでした\n"},
+      {good, mono, "オーディオ形式が不正です\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = run_cli({c.file1, c.file2});
+    EXPECT_EQ(o.out, "") << c.err;
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.status, 2) << c.err;
+  }
+}
+
+TEST(Cli, HelpVersionAndUsageErrors) {
+  const Outcome help = run_cli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: wavtwin-cli [OPTION]... FILE1 FILE2\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  const Outcome version = run_cli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("wavtwin-cli (Wavtwin) 0.2.0\n", 0), 0u) << version.out;
+  EXPECT_NE(version.out.find("0.3.0.47"), std::string::npos) << version.out;
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"one.wav"}, {"a", "b", "c"}, {"--bogus", "a", "b"}}) {
+    const Outcome o = run_cli(args);
+    EXPECT_EQ(o.status, 2) << ::testing::PrintToString(args);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("Try 'wavtwin-cli --help'"), std::string::npos) << o.err;
+  }
+}
+
+TEST(Cli, AClosedPipeEndsItQuietly) {
+  TempDir dir;
+  const Bytes s = noise(3000, 4);
+  // Many differences, so that there is output left to write after `head`
+  // has gone.
+  Bytes damaged = s;
+  for (std::size_t at = 100; at + 100 < 3000; at += 40)
+    damaged = corrupt(damaged, at * 4, at * 4 + 1);
+  const std::string a = dir.write("a.wav", WavFixture{.samples = s});
+  const std::string b = dir.write("b.wav", WavFixture{.samples = damaged});
+  const std::string command = "set -o pipefail; '" + std::string(WAVTWIN_CLI) + "' '" + a + "' '" +
+                              b + "' 2>" + (dir.path() / "err").string() +
+                              " | head -n 2 >/dev/null";
+  const int status = std::system(("bash -c \"" + command + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "a closed pipe is trouble, not a signal";
+  std::FILE* err = std::fopen((dir.path() / "err").c_str(), "r");
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(std::fgetc(err), EOF) << "nothing on standard error";
+  std::fclose(err);
+}
+
+}  // namespace
