@@ -15,7 +15,7 @@ using Bytes = std::vector<unsigned char>;
 class MemoryStream {
  public:
   explicit MemoryStream(const Bytes& bytes = {}) : file_(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file_);
     std::rewind(file_);
   }
   ~MemoryStream() { std::fclose(file_); }
