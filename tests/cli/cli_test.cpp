@@ -181,12 +181,11 @@ TEST(Cli, HelpVersionAndUsageErrors) {
 
 TEST(Cli, AClosedPipeEndsItQuietly) {
   TempDir dir;
-  const Bytes s = noise(3000, 4);
-  // Many differences, so that there is output left to write after `head`
-  // has gone.
+  // Thousands of differences, a log far larger than a pipe holds, so that
+  // there is output left to write after `head` has gone.
+  const Bytes s = noise(100000, 4);
   Bytes damaged = s;
-  for (std::size_t at = 100; at + 100 < 3000; at += 40)
-    damaged = corrupt(damaged, at * 4, at * 4 + 1);
+  for (std::size_t at = 100; at + 100 < 100000; at += 25) damaged[at * 4] ^= 0x5A;
   const std::string a = dir.write("a.wav", WavFixture{.samples = s});
   const std::string b = dir.write("b.wav", WavFixture{.samples = damaged});
   const std::string command = "set -o pipefail; '" + std::string(WAVTWIN_CLI) + "' '" + a + "' '" +
