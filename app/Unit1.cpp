@@ -86,8 +86,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::keyPressEvent(QKeyEvent* event) {
   // Esc left unhandled by a name box or a button presses exit; the log view
   // keeps it, as a multi-line box does.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-      focusWidget() != log_view) {
+  if (event->key() == Qt::Key_Escape && focusWidget() != log_view) {
     cancel_button->click();
     return;
   }

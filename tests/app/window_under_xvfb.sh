@@ -27,7 +27,7 @@ fail() {
 # the run has drawn; the blinking cursor in the name box stays out of it.
 picture() {
   local row=$((450 * 4)) size
-  xwd -silent -id "$window" >"$work/picture.xwd"
+  timeout 20 xwd -silent -id "$window" >"$work/picture.xwd"
   size=$(stat -c %s "$work/picture.xwd")
   dd if="$work/picture.xwd" iflag=skip_bytes,count_bytes status=none \
     skip=$((size - 373 * row + 72 * row)) count=$((249 * row)) | md5sum | cut -d' ' -f1
@@ -59,21 +59,21 @@ pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Wavtwin$' | head -n 1) ||
   fail "the window did not come up"
 [ -n "$window" ] || fail "the window did not come up"
-xdotool windowfocus --sync "$window"
+timeout 20 xdotool windowfocus --sync "$window" || fail "the window took no focus"
 # Let the first paint settle before taking the picture to compare with.
 sleep 0.5
 before=$(picture)
 
-xdotool key Return
+timeout 20 xdotool key Return
 wait_for_new_picture "$before" || fail "the log did not change after Enter"
 kill -0 "$pid" 2>/dev/null || fail "the program ended with the run"
-xdotool search --onlyvisible --name '^Wavtwin$' >/dev/null || fail "the window went away"
+timeout 20 xdotool search --onlyvisible --name '^Wavtwin$' >/dev/null || fail "the window went away"
 if [ -n "$screenshot" ]; then
   xwd -silent -id "$window" >"$work/window.xwd"
   convert "xwd:$work/window.xwd" "$screenshot"
 fi
 
-xdotool key Escape
+timeout 20 xdotool key Escape
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
