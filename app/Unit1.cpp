@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "app/exception_box.h"
 #include "app/file_name_drop.h"
 #include "app/japanese_faces.h"
 #include "app/open_wav_dialog.h"
@@ -47,28 +48,36 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::FormCreate() {
-  // Qt has taken its own options out of the command line by now.
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1) file1->setText(args.at(1));
-  if (args.size() > 2) file2->setText(args.at(2));
+  reporting_exceptions([this] {
+    // Qt has taken its own options out of the command line by now.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) file1->setText(args.at(1));
+    if (args.size() > 2) file2->setText(args.at(2));
+  });
 }
 
 void TForm1::file_1_refClick() {
-  if (OpenDialog->execute()) file1->setText(OpenDialog->file_name());
+  reporting_exceptions([this] {
+    if (OpenDialog->execute()) file1->setText(OpenDialog->file_name());
+  });
 }
 
 void TForm1::file_2_refClick() {
-  if (OpenDialog->execute()) file2->setText(OpenDialog->file_name());
+  reporting_exceptions([this] {
+    if (OpenDialog->execute()) file2->setText(OpenDialog->file_name());
+  });
 }
 
-void TForm1::cancel_buttonClick() { close(); }
+void TForm1::cancel_buttonClick() {
+  reporting_exceptions([this] { close(); });
+}
 
 void TForm1::execute_buttonClick() {
-  {
+  reporting_exceptions([this] {
     const RunUnderWay run(runs_under_way_);
     QtWindowOps window(*log_view, this);
     run_comparison(file1->text().toStdString(), file2->text().toStdString(), window);
-  }
+  });
   if (runs_under_way_ == 0 && close_requested_) close();
 }
 

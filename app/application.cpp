@@ -1,8 +1,8 @@
 #include "app/application.h"
 
 #include <QIcon>
-#include <QMessageBox>
-#include <cstdio>
+
+#include "app/exception_box.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setWindowIcon(QIcon(QStringLiteral(":/icons/wavtwin.png")));
@@ -16,15 +16,4 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     show_exception(error);
     return false;
   }
-}
-
-void show_exception(const std::exception& error) {
-  if (QCoreApplication::instance() == nullptr) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return;
-  }
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                  QString::fromUtf8(error.what()), QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
 }

@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 #include "app/application.h"
+#include "app/exception_box.h"
 
 int main(int argc, char* argv[]) {
   std::optional<Application> application;
