@@ -60,9 +60,14 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Wavtwin$' | hea
   fail "the window did not come up"
 [ -n "$window" ] || fail "the window did not come up"
 timeout 20 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-# Let the first paint settle before taking the picture to compare with.
-sleep 0.5
+# The picture to compare with, once the first paint has settled.
 before=$(picture)
+for _ in $(seq 100); do
+  sleep 0.1
+  now=$(picture)
+  [ "$now" = "$before" ] && break
+  before=$now
+done
 
 timeout 20 xdotool key Return
 wait_for_new_picture "$before" || fail "the log did not change after Enter"
