@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 CLI := $(BUILD_DIR)/cli/wavtwin-cli
 EXAMPLES := $(BUILD_DIR)/examples
 
-.PHONY: all build deps demo test test-asan format format-check clean
+.PHONY: all build deps demo run package test test-asan format format-check clean
 
 all: build
 
@@ -22,6 +22,16 @@ demo: deps
 	$(MAKE) build
 	$(EXAMPLES)/make-example-pair $(EXAMPLES)
 	-$(CLI) $(EXAMPLES)/original.wav $(EXAMPLES)/copy.wav
+
+# The window; FILES="a.wav b.wav" fills its two name boxes.
+run:
+	$(MAKE) build
+	$(BUILD_DIR)/app/wavtwin $(FILES)
+
+# A Debian package of both programs, written to $(BUILD_DIR).
+package: deps
+	$(MAKE) build
+	cmake --build --preset $(PRESET) --target package
 
 test: deps format-check
 	$(MAKE) build

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The real wavtwin on a virtual X server: started with the example pair on
+# its command line, Enter compares, the window is still up once the run has
+# drawn its log, and Esc then ends the program with status 0.
+#   window_under_xvfb.sh WAVTWIN MAKE_EXAMPLE_PAIR [SCREENSHOT.png]
+set -euo pipefail
+
+if [ -z "${WAVTWIN_UNDER_XVFB:-}" ]; then
+  export WAVTWIN_UNDER_XVFB=1
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$0" "$@"
+fi
+
+wavtwin=$1
+make_pair=$2
+screenshot=${3:-}
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+
+fail() {
+  echo "window_under_xvfb: $*" >&2
+  exit 1
+}
+
+# A fingerprint of the log view's rows of the window (top 72, 249 high, in
+# a 450 x 373 window of 32-bit pixels, which end xwd's output), to tell when
+# the run has drawn; the blinking cursor in the name box stays out of it.
+picture() {
+  local row=$((450 * 4)) size
+  timeout 20 xwd -silent -id "$window" >"$work/picture.xwd"
+  size=$(stat -c %s "$work/picture.xwd")
+  dd if="$work/picture.xwd" iflag=skip_bytes,count_bytes status=none \
+    skip=$((size - 373 * row + 72 * row)) count=$((249 * row)) | md5sum | cut -d' ' -f1
+}
+
+# Waits until the picture differs from $1 and then holds still for a moment.
+wait_for_new_picture() {
+  local before=$1 last now steady=0
+  last=$before
+  for _ in $(seq 200); do
+    sleep 0.05
+    now=$(picture)
+    if [ "$now" != "$before" ] && [ "$now" = "$last" ]; then
+      steady=$((steady + 1))
+      [ "$steady" -ge 3 ] && return 0
+    else
+      steady=0
+    fi
+    last=$now
+  done
+  return 1
+}
+
+"$make_pair" "$work" >/dev/null
+unset QT_QPA_PLATFORM
+"$wavtwin" "$work/original.wav" "$work/copy.wav" &
+pid=$!
+
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Wavtwin$' | head -n 1) ||
+  fail "the window did not come up"
+[ -n "$window" ] || fail "the window did not come up"
+timeout 20 xdotool windowfocus --sync "$window" || fail "the window took no focus"
+# The picture to compare with, once the first paint has settled.
+before=$(picture)
+for _ in $(seq 100); do
+  sleep 0.1
+  now=$(picture)
+  [ "$now" = "$before" ] && break
+  before=$now
+done
+
+timeout 20 xdotool key Return
+wait_for_new_picture "$before" || fail "the log did not change after Enter"
+kill -0 "$pid" 2>/dev/null || fail "the program ended with the run"
+timeout 20 xdotool search --onlyvisible --name '^Wavtwin$' >/dev/null || fail "the window went away"
+if [ -n "$screenshot" ]; then
+  xwd -silent -id "$window" >"$work/window.xwd"
+  convert "xwd:$work/window.xwd" "$screenshot"
+fi
+
+timeout 20 xdotool key Escape
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "window_under_xvfb: compared, stayed up, Esc ended it with status 0"
