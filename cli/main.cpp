@@ -1,4 +1,5 @@
-// wavtwin-cli FILE1 FILE2: one comparison run, its log on standard output.
+// wavtwin-cli FILE1 FILE2: one comparison run, its log on standard output,
+// or with --json / --html a report of it as well.
 
 #include <csignal>
 #include <cstdio>
@@ -7,6 +8,8 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
+#include "cli/json_report.h"
+#include "cli/report_mode.h"
 #include "cli/terminal_window.h"
 #include "cli/version.h"
 #include "engine/comparison_run.h"
@@ -21,8 +24,14 @@ const char* const usage_text =
     "The log (UTF-8) goes to standard output; a run that cannot start prints\n"
     "its reason on standard error.\n"
     "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "      --json         write one JSON document to standard output instead of\n"
+    "                     the log: both files, every difference and the summary,\n"
+    "                     or {\"error\": TEXT} when the comparison cannot run\n"
+    "      --html REPORT  also write a self-contained HTML report to REPORT: the\n"
+    "                     summary, and a picture of both waveforms around each of\n"
+    "                     the first 100 differences beside its log lines\n"
+    "      --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
     "\n"
     "An empty FILE is reported as no file given.\n"
     "Exit status is 0 if the files agree, 1 if they differ (any place of difference\n"
@@ -44,9 +53,12 @@ int main(int argc, char** argv) {
     case CommandLine::Action::usage_error:
       std::fprintf(stderr, "wavtwin-cli: %s\nTry 'wavtwin-cli --help' for more information.\n",
                    cl.error.c_str());
+      if (cl.json) write_line(stdout, json_error(cl.error));
       return exit_trouble;
     case CommandLine::Action::compare: break;
   }
+
+  if (cl.json || cl.html_report) return run_with_reports(cl);
 
   TerminalWindow terminal(stdout, stderr);
   const RunResult result = run_comparison(cl.file1, cl.file2, terminal);

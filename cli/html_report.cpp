@@ -1,0 +1,185 @@
+#include "cli/html_report.h"
+
+#include "cli/waveform_plot.h"
+
+namespace {
+
+const char* const style = R"(
+body { font-family: "DejaVu Sans", sans-serif; font-size: 14px; margin: 16px; color: #1c1c1c; }
+h1 { font-size: 20px; margin: 0 0 8px; }
+h2 { font-size: 15px; margin: 18px 0 4px; }
+table.files { border-collapse: collapse; margin: 8px 0; }
+table.files th, table.files td { border: 1px solid #ccc; padding: 2px 8px; text-align: left; }
+td.number { text-align: right; }
+pre { font-family: "IPAGothic", "Noto Sans Mono CJK JP", monospace; font-size: 13px; margin: 0; }
+pre.log { background: #f5f5f4; padding: 6px 10px; border: 1px solid #ddd; }
+.result { font-weight: bold; font-size: 16px; }
+.same { color: #166534; } .differ { color: #9a3412; } .trouble { color: #b91c1c; }
+.row { display: flex; gap: 12px; align-items: flex-start; }
+.noplot { width: 732px; padding: 20px 0; color: #666; font-style: italic; }
+.lane { fill: #fbfbfb; stroke: #d4d4d4; }
+.zero { stroke: #c8c8c8; }
+.marker { stroke: #333; stroke-width: 1; }
+.break { fill: #fff; stroke: #888; }
+svg text { font-family: "DejaVu Sans", sans-serif; font-size: 11px; }
+.legend { font-weight: bold; } .axis { fill: #444; } .shade-label { fill: #444; font-style: italic; }
+)";
+
+void append_utf8_or_replacement(std::string& out, const std::string& text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  std::uint32_t lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, lowest = 0x10000;
+  }
+  bool valid = length > 0 && i + length <= text.size();
+  std::uint32_t code = valid ? lead & (0x7F >> length) : 0;
+  for (std::size_t k = 1; valid && k < length; ++k) {
+    valid = (byte(i + k) & 0xC0) == 0x80;
+    code = code << 6 | (byte(i + k) & 0x3F);
+  }
+  valid = valid && code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  if (valid) {
+    out.append(text, i, length);
+    i += length;
+  } else {
+    out += "\uFFFD";
+    i += 1;
+  }
+}
+
+std::string outcome_text(const DifferenceFacts& d) {
+  const auto frames = [](std::int64_t n) {
+    return std::to_string(n) + (n == 1 ? " frame" : " frames");
+  };
+  const ResyncFinding& f = d.finding;
+  switch (f.outcome) {
+    case ResyncOutcome::not_found: return "no point of agreement found";
+    case ResyncOutcome::file1_dropped: return "file 1 dropped " + frames(f.dropped);
+    case ResyncOutcome::file2_dropped: return "file 2 dropped " + frames(f.dropped);
+    case ResyncOutcome::corrupted: return frames(f.corrupted) + " corrupted";
+    case ResyncOutcome::corrupted_file1_dropped:
+      return frames(f.corrupted) + " corrupted, then file 1 dropped " + frames(f.dropped);
+    case ResyncOutcome::corrupted_file2_dropped:
+      return frames(f.corrupted) + " corrupted, then file 2 dropped " + frames(f.dropped);
+  }
+  return "";
+}
+
+// The lines without the empty ones that set blocks apart in the log.
+std::string log_block(const std::vector<std::string>& lines) {
+  std::size_t from = 0;
+  std::size_t to = lines.size();
+  while (from < to && lines[from].empty()) ++from;
+  while (to > from && lines[to - 1].empty()) --to;
+  std::string out = "<pre class=\"log\">";
+  for (std::size_t i = from; i < to; ++i) out += html_text(lines[i]) + "\n";
+  return out + "</pre>";
+}
+
+std::string files_table(const RunReport& report) {
+  const FileFacts* f = report.files;
+  const auto row = [](const char* label, const std::string& a, const std::string& b, bool numeric) {
+    const char* cell = numeric ? "<td class=\"number\">" : "<td>";
+    return std::string("<tr><th>") + label + "</th>" + cell + a + "</td>" + cell + b + "</td></tr>";
+  };
+  const auto num = [](auto n) { return std::to_string(n); };
+  std::string out = "<table class=\"files\"><tr><th></th><th>file 1</th><th>file 2</th></tr>";
+  out += row("name", html_text(f[0].name), html_text(f[1].name), false);
+  out += row("sample rate", num(f[0].sample_rate), num(f[1].sample_rate), true);
+  out += row("channels", num(f[0].channels), num(f[1].channels), true);
+  out += row("bits per sample", num(f[0].bits_per_sample), num(f[1].bits_per_sample), true);
+  out += row("frames loaded", num(f[0].frames), num(f[1].frames), true);
+  out += row("leading silence (frames)", num(f[0].silence_frames), num(f[1].silence_frames), true);
+  return out + "</table>";
+}
+
+std::string result_line(const RunReport& report) {
+  if (report.error) {
+    return "<p class=\"result trouble\">The comparison did not run: " + html_text(*report.error) +
+           "</p>";
+  }
+  if (report.summary_differences == 0 && report.summary_dropped == 0) {
+    return "<p class=\"result same\">The sample data agree.</p>";
+  }
+  return "<p class=\"result differ\">The sample data differ: " +
+         std::to_string(report.summary_differences) + " places of difference, " +
+         std::to_string(report.summary_dropped) + " frames dropped.</p>";
+}
+
+std::string plots_note(const RunReport& report) {
+  const std::size_t found = report.differences.size();
+  std::string note = "<p class=\"note\">" + std::to_string(found) +
+                     (found == 1 ? " difference was" : " differences were") + " found.";
+  if (found > report.plotted.size()) {
+    note += " Only the first " + std::to_string(report.plotted.size()) +
+            " are shown here; the log on standard output and <code>wavtwin-cli --json</code> "
+            "list every one.";
+  }
+  return note + "</p>";
+}
+
+std::string difference_section(const RunReport& report, const PlottedDifference& p) {
+  const DifferenceFacts& d = report.differences[p.index];
+  const std::string number = std::to_string(p.index + 1);
+  std::string out = "<section id=\"difference-" + number + "\"><h2>#" + number + ": " +
+                    outcome_text(d) + " (file 1 frame " + std::to_string(d.frame1) +
+                    ", file 2 frame " + std::to_string(d.frame2) + ")</h2><div class=\"row\">";
+  if (p.excerpt) {
+    out += waveform_svg(*p.excerpt);
+  } else {
+    out += "<div class=\"noplot\">" + html_text(p.why_no_plot) + "</div>";
+  }
+  return out + log_block(p.log_lines) + "</div></section>\n";
+}
+
+}  // namespace
+
+std::string html_text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else if (c == '"') {
+      out += "&quot;";
+    } else if (static_cast<unsigned char>(c) >= 0x80) {
+      append_utf8_or_replacement(out, text, i);
+      continue;
+    } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') {
+      out += "\uFFFD";  // control characters have no place in a name
+    } else {
+      out += c;
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string html_report(const RunReport& report) {
+  std::string out = "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">";
+  out += "<title>Wavtwin report: " + html_text(report.file1_name) + " / " +
+         html_text(report.file2_name) + "</title><style>" + style + "</style></head><body>\n";
+  out += "<h1>Wavtwin report</h1>";
+  out += result_line(report);
+  if (report.compared) {
+    out += files_table(report);
+    out += log_block(report.summary_lines);
+    out += plots_note(report) + "\n";
+    for (const PlottedDifference& p : report.plotted) out += difference_section(report, p);
+  } else {
+    out += "<p>file 1: " + html_text(report.file1_name) +
+           "<br>file 2: " + html_text(report.file2_name) + "</p>";
+  }
+  return out + "</body></html>\n";
+}

@@ -1,0 +1,20 @@
+// The self-contained HTML report of `wavtwin-cli --html`: the files and the
+// summary at the top, then for each of the first differences a picture of
+// both waveforms around it beside its log lines. Inline SVG and CSS only:
+// no script, nothing fetched.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "cli/run_report.h"
+
+// Differences past this many are counted in the report but not drawn, so
+// that the report stays small for runs with thousands of them.
+inline constexpr std::size_t html_plot_limit = 100;
+
+std::string html_report(const RunReport& report);
+
+// Text made safe for HTML: markup characters escaped, and bytes that are not
+// UTF-8 (file names need not be) replaced by U+FFFD.
+std::string html_text(const std::string& text);

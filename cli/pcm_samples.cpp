@@ -1,0 +1,32 @@
+#include "cli/pcm_samples.h"
+
+std::optional<PcmLayout> pcm_layout(std::uint16_t format_tag, std::int16_t bits_per_sample) {
+  if (format_tag != wave_format_pcm) return std::nullopt;
+  switch (bits_per_sample) {
+    case 8: return PcmLayout::unsigned8;
+    case 16: return PcmLayout::signed16;
+    case 24: return PcmLayout::signed24;
+    case 32: return PcmLayout::signed32;
+    default: return std::nullopt;
+  }
+}
+
+int pcm_sample_bytes(PcmLayout layout) {
+  switch (layout) {
+    case PcmLayout::unsigned8: return 1;
+    case PcmLayout::signed16: return 2;
+    case PcmLayout::signed24: return 3;
+    case PcmLayout::signed32: return 4;
+  }
+  return 1;
+}
+
+float pcm_value(const unsigned char* bytes, PcmLayout layout) {
+  // Assembled in an unsigned 32-bit word, the top byte in the top bits, so
+  // that one conversion to signed gives the sign of every width.
+  std::uint32_t word = 0;
+  const int n = pcm_sample_bytes(layout);
+  for (int i = 0; i < n; ++i) word |= std::uint32_t{bytes[i]} << (8 * (4 - n + i));
+  if (layout == PcmLayout::unsigned8) word ^= 0x80000000u;  // 128 is the zero line
+  return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(word)) / 2147483648.0);
+}

@@ -1,0 +1,22 @@
+// Sample values of the PCM layouts that the HTML report can draw, as
+// fractions of full scale. The comparison itself never looks at values; only
+// the pictures do.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+enum class PcmLayout { unsigned8, signed16, signed24, signed32 };
+
+inline constexpr std::uint16_t wave_format_pcm = 1;
+
+// The layout of integer PCM with this format tag and width; empty for
+// anything else (other tags, widths that are not whole bytes), which is
+// better left undrawn than drawn as noise.
+std::optional<PcmLayout> pcm_layout(std::uint16_t format_tag, std::int16_t bits_per_sample);
+
+int pcm_sample_bytes(PcmLayout layout);
+
+// The little-endian sample at `bytes`, from -1 (most negative) to just
+// under +1.
+float pcm_value(const unsigned char* bytes, PcmLayout layout);

@@ -1,0 +1,69 @@
+#include "cli/report_mode.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/exit_status.h"
+#include "cli/html_report.h"
+#include "cli/json_report.h"
+#include "cli/report_collector.h"
+#include "cli/terminal_window.h"
+#include "engine/comparison_run.h"
+
+namespace {
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Refuses what the report must not do, before the run: the report file would
+// overwrite an input, or cannot be created. stdout gets the JSON error when
+// JSON was asked for.
+int refuse(const CommandLine& cl, const std::string& why) {
+  std::fprintf(stderr, "wavtwin-cli: %s\n", why.c_str());
+  if (cl.json) write_line(stdout, json_error(why));
+  return exit_trouble;
+}
+
+}  // namespace
+
+int run_with_reports(const CommandLine& cl) {
+  std::FILE* html = nullptr;
+  if (cl.html_report) {
+    const std::string& path = *cl.html_report;
+    if (same_file(path, cl.file1) || same_file(path, cl.file2)) {
+      return refuse(cl, "the report file '" + path + "' is one of the files to compare");
+    }
+    html = std::fopen(path.c_str(), "wb");
+    if (html == nullptr) {
+      return refuse(cl, "cannot write '" + path + "': " + std::strerror(errno));
+    }
+  }
+
+  TerminalWindow terminal(stdout, stderr);
+  ReportWindow window(terminal, /*show_log=*/!cl.json);
+  ReportCollector collector(window, cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
+  const RunResult result = run_comparison(cl.file1, cl.file2, window, &collector);
+  const RunReport report = collector.finish(result);
+
+  if (cl.json) write_line(stdout, json_report(report));
+  if (html != nullptr) {
+    const std::string page = html_report(report);
+    const bool written = std::fwrite(page.data(), 1, page.size(), html) == page.size();
+    const int saved_errno = errno;
+    if (std::fclose(html) != 0 || !written) {
+      std::fprintf(stderr, "wavtwin-cli: cannot write '%s': %s\n", cl.html_report->c_str(),
+                   std::strerror(written ? errno : saved_errno));
+      return exit_trouble;
+    }
+  }
+
+  if (!result.summarised) return exit_trouble;
+  return result.differences == 0 && result.dropped == 0 ? exit_same : exit_different;
+}
