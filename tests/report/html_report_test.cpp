@@ -1,0 +1,245 @@
+// wavtwin-cli --html end to end: the log on standard output is unchanged,
+// the report has a picture and the log lines of each difference up to the
+// cap, stays small past it, needs nothing from outside, and never writes
+// over an input.
+
+#include "cli/html_report.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "engine/log_text.h"
+#include "tests/report/cli_process.h"
+#include "tests/report/report_fixtures.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// The log's lines of each difference: from its mismatch line up to the
+// empty line after it (or the not-found line).
+std::vector<std::string> difference_blocks(const std::string& log) {
+  std::vector<std::string> blocks;
+  std::istringstream in(log);
+  std::string line;
+  std::string block;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!inside && line.find("サンプルに相違") != std::string::npos) inside = true;
+    if (!inside) continue;
+    if (line.empty()) {
+      blocks.push_back(block);
+      block.clear();
+      inside = false;
+    } else {
+      block += html_text(line) + "\n";
+    }
+  }
+  return blocks;
+}
+
+std::string section(const std::string& html, std::size_t number) {
+  const std::string start = "<section id=\"difference-" + std::to_string(number) + "\">";
+  const std::size_t from = html.find(start);
+  if (from == std::string::npos) return "";
+  return html.substr(from, html.find("</section>", from) - from);
+}
+
+void expect_self_contained(const std::string& html) {
+  for (const char* outside : {"<script", " src=", "href=", "url(", "@import", "<link"}) {
+    EXPECT_THAT(html, Not(HasSubstr(outside)));
+  }
+  // The only address is the SVG namespace, which is a name, never fetched.
+  EXPECT_EQ(count(html, "http"), count(html, "xmlns=\"http://www.w3.org/2000/svg\""));
+}
+
+TEST(HtmlReport, ExamplePairHasAPictureAndTheLogLinesOfEachDifference) {
+  TempDir dir;
+  const PairFiles pair = write_example_pair(dir);
+  const std::string report = (dir.path() / "report.html").string();
+  const ProcessResult plain = run_cli({pair.file1, pair.file2});
+  const ProcessResult run = run_cli({"--html", report, pair.file1, pair.file2});
+
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, plain.out);  // the log as usual
+  EXPECT_EQ(run.err, "");
+  const std::string html = read_file(report);
+  expect_self_contained(html);
+  EXPECT_THAT(html, HasSubstr("12 places of difference, 195 frames dropped"));
+  EXPECT_THAT(html, HasSubstr(html_text(log_text::places_of_difference(12))));
+
+  const std::vector<std::string> blocks = difference_blocks(plain.out);
+  ASSERT_EQ(blocks.size(), 4u);
+  EXPECT_EQ(count(html, "<svg "), 4u);
+  const char* const shades[4][2] = {{"only in file 1", ""},
+                                    {"only in file 2", ""},
+                                    {"corrupted", ""},
+                                    {"corrupted", "only in file 1"}};
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const std::string s = section(html, i + 1);
+    SCOPED_TRACE(i + 1);
+    EXPECT_THAT(s, HasSubstr("<pre class=\"log\">" + blocks[i] + "</pre>"));
+    EXPECT_EQ(count(s, "<svg "), 1u);
+    // Two lanes; where one file lacks frames its trace is split at the gap.
+    EXPECT_EQ(count(s, "<path "), i == 2 ? 4u : 6u);
+    for (const char* shade : shades[i]) {
+      if (*shade != '\0') {
+        EXPECT_THAT(s, HasSubstr(std::string(">") + shade + "</text>"));
+      }
+    }
+  }
+  EXPECT_THAT(section(html, 1), HasSubstr("file 2 dropped 120 frames"));
+  EXPECT_THAT(section(html, 4), HasSubstr("3 frames corrupted, then file 2 dropped 40 frames"));
+  EXPECT_THAT(html, Not(HasSubstr("Only the first")));
+}
+
+PairSpec many_corruptions(std::size_t n) {
+  PairSpec spec;
+  spec.frames = 200 + 40 * n;
+  for (std::size_t i = 0; i < n; ++i)
+    spec.faults.push_back({Fault::Kind::corrupt, 100 + 40 * i, 1, 0});
+  return spec;
+}
+
+TEST(HtmlReport, DrawsTheFirstHundredDifferencesAndStaysSmallPastThem) {
+  TempDir dir;
+  std::size_t sizes[2] = {0, 0};
+  const std::size_t differences[2] = {150, 3000};
+  for (int k = 0; k < 2; ++k) {
+    TempDir pair_dir;
+    const PairFiles pair = write_pair(pair_dir, many_corruptions(differences[k]));
+    const std::string report = (pair_dir.path() / "r.html").string();
+    const ProcessResult run = run_cli({"--html", report, pair.file1, pair.file2});
+    EXPECT_EQ(run.exit_status, 1);
+    const std::string html = read_file(report);
+    sizes[k] = html.size();
+    EXPECT_EQ(count(html, "<svg "), html_plot_limit);
+    EXPECT_EQ(count(html, "<section "), html_plot_limit);
+    EXPECT_THAT(section(html, html_plot_limit), HasSubstr("<svg "));
+    EXPECT_EQ(section(html, html_plot_limit + 1), "");
+    EXPECT_THAT(html, HasSubstr(std::to_string(differences[k]) +
+                                " differences were found. Only the first 100 are shown here"));
+    RecordProperty("html_bytes_" + std::to_string(differences[k]), std::to_string(html.size()));
+  }
+  // Past the cap the report does not grow with the differences.
+  EXPECT_LT(sizes[1], sizes[0] + sizes[0] / 20);
+}
+
+struct PlotCase {
+  const char* name;
+  std::uint16_t format_tag;
+  std::uint16_t bits;
+  std::uint16_t channels;
+  bool drawn;
+};
+
+void PrintTo(const PlotCase& c, std::ostream* os) { *os << c.name; }
+
+class PlotOrNot : public testing::TestWithParam<PlotCase> {};
+
+TEST_P(PlotOrNot, OnlyDecodableSamplesAreDrawn) {
+  const PlotCase& c = GetParam();
+  TempDir dir;
+  PairSpec spec;
+  spec.format_tag = c.format_tag;
+  spec.bits_per_sample = c.bits;
+  spec.channels = c.channels;
+  spec.faults = {{Fault::Kind::corrupt, 1000, 2, 0}};
+  const PairFiles pair = write_pair(dir, spec);
+  const std::string report = (dir.path() / "r.html").string();
+  const ProcessResult run = run_cli({"--html", report, pair.file1, pair.file2});
+  EXPECT_EQ(run.exit_status, 1);
+  const std::string html = read_file(report);
+  const std::string s = section(html, 1);
+  EXPECT_THAT(s, HasSubstr("<pre class=\"log\">" + difference_blocks(run.out).at(0)));
+  EXPECT_EQ(count(s, "<svg "), c.drawn ? 1u : 0u);
+  EXPECT_EQ(count(s, "no plot: "), c.drawn ? 0u : 1u);
+  if (c.drawn) {
+    EXPECT_EQ(count(s, "class=\"lane\""), std::min<std::size_t>(c.channels, 8));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlotOrNot,
+                         testing::Values(PlotCase{"pcm8_mono", 1, 8, 1, true},
+                                         PlotCase{"pcm16_stereo", 1, 16, 2, true},
+                                         PlotCase{"pcm24_six_channels", 1, 24, 6, true},
+                                         PlotCase{"pcm32_ten_channels_capped", 1, 32, 10, true},
+                                         PlotCase{"pcm12_mono", 1, 12, 1, false},
+                                         PlotCase{"float32", 3, 32, 1, false},
+                                         PlotCase{"adpcm_tag", 2, 16, 1, false}),
+                         [](const testing::TestParamInfo<PlotCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+TEST(HtmlReport, NeverWritesOverAnInputAndRefusesUnwritablePaths) {
+  TempDir dir;
+  const PairFiles pair = write_pair(dir, {});
+  const std::string before = read_file(pair.file2);
+  const ProcessResult same = run_cli({"--html", pair.file2, pair.file1, pair.file2});
+  EXPECT_EQ(same.exit_status, 2);
+  EXPECT_EQ(same.out, "");
+  EXPECT_THAT(same.err, HasSubstr("is one of the files to compare"));
+  EXPECT_EQ(read_file(pair.file2), before);
+
+  const std::string nowhere = (dir.path() / "no-such-dir" / "r.html").string();
+  const ProcessResult unwritable = run_cli({"--html", nowhere, pair.file1, pair.file2});
+  EXPECT_EQ(unwritable.exit_status, 2);
+  EXPECT_EQ(unwritable.out, "");  // refused before the run
+  EXPECT_THAT(unwritable.err, HasSubstr("cannot write '" + nowhere + "'"));
+}
+
+TEST(HtmlReport, ARunThatCannotStartStillGetsAReportSayingWhy) {
+  TempDir dir;
+  const std::string report = (dir.path() / "r.html").string();
+  const std::string missing = (dir.path() / "a<b>&.wav").string();
+  const ProcessResult run = run_cli({"--html", report, missing, "x.wav"});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.err, log_text::cannot_open(missing) + "\n");
+  const std::string html = read_file(report);
+  EXPECT_THAT(
+      html, HasSubstr("The comparison did not run: " + html_text(log_text::cannot_open(missing))));
+  EXPECT_THAT(html, HasSubstr("a&lt;b&gt;&amp;.wav"));
+  EXPECT_THAT(html, Not(HasSubstr("a<b>")));
+}
+
+TEST(HtmlReport, WithJsonTheReportIsWrittenAndStdoutHoldsOnlyJson) {
+  TempDir dir;
+  const PairFiles pair = write_example_pair(dir);
+  const std::string report = (dir.path() / "r.html").string();
+  const ProcessResult run = run_cli({"--json", "--html", report, pair.file1, pair.file2});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(nlohmann::json::parse(run.out)["differences"].size(), 4u);
+  const std::string html = read_file(report);
+  EXPECT_EQ(count(html, "<svg "), 4u);
+  // The log lines are kept for the report even when stdout does not show them.
+  EXPECT_THAT(section(html, 3), HasSubstr(html_text(log_text::corrupted(7))));
+}
+
+TEST(HtmlText, EscapesMarkupAndReplacesWhatIsNotUtf8) {
+  const std::string r = "\uFFFD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c'"},
+      {"ファイル１ 100 サンプル", "ファイル１ 100 サンプル"},
+      {"caf\xE9.wav", "caf" + r + ".wav"},
+      {"\xC0\xAF", r + r},                  // overlong
+      {"\xED\xA0\x80", r + r + r},          // a surrogate
+      {"\xE3\x81", r + r},                  // cut short at the end
+      {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+      {"\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
+      {"tab\tbell\x07", "tab\tbell" + r},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(html_text(in), out) << in;
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "tests/report/report_fixtures.h"
+
+#include <stdexcept>
+
+#include "tests/report/cli_process.h"
+
+namespace {
+
+Bytes zeros(std::size_t frames, std::size_t fb) { return Bytes(frames * fb, 0); }
+
+}  // namespace
+
+PairFiles write_pair(const TempDir& dir, const PairSpec& spec) {
+  const std::size_t fb = std::size_t{spec.channels} * spec.bits_per_sample / 8;
+  const Bytes clean = noise(spec.frames, fb, 7);
+  const Bytes extra = noise(spec.frames, fb, 99);  // frames that only one file holds
+  Bytes one = zeros(spec.silence1, fb);
+  Bytes two = zeros(spec.silence2, fb);
+  std::size_t from = 0;
+  std::size_t extra_at = 0;
+  const auto take = [&](Bytes& to, std::size_t a, std::size_t b) {
+    to = cat({to, slice(clean, a * fb, b * fb)});
+  };
+  const auto add_extra = [&](Bytes& to, std::size_t n) {
+    to = cat({to, slice(extra, extra_at * fb, (extra_at + n) * fb)});
+    extra_at += n;
+  };
+  for (const Fault& f : spec.faults) {
+    take(one, from, f.at);
+    take(two, from, f.at);
+    using K = Fault::Kind;
+    std::size_t resume = f.at;
+    if (f.kind == K::corrupt || f.kind == K::corrupt_then_file1_lacks ||
+        f.kind == K::corrupt_then_file2_lacks) {
+      take(one, f.at, f.at + f.corrupted);
+      two = cat(
+          {two, corrupt(slice(clean, f.at * fb, (f.at + f.corrupted) * fb), 0, f.corrupted * fb)});
+      resume = f.at + f.corrupted;
+    }
+    if (f.kind == K::file1_lacks || f.kind == K::corrupt_then_file1_lacks)
+      add_extra(two, f.dropped);
+    if (f.kind == K::file2_lacks || f.kind == K::corrupt_then_file2_lacks)
+      add_extra(one, f.dropped);
+    from = resume;
+  }
+  take(one, from, spec.frames);
+  take(two, from, spec.frames);
+  if (spec.cut_file2_to > 0) two.resize(std::min(two.size(), spec.cut_file2_to * fb));
+
+  WavFixture wav;
+  wav.channels = spec.channels;
+  wav.bits_per_sample = spec.bits_per_sample;
+  wav.format_tag = spec.format_tag;
+  wav.samples = one;
+  PairFiles files;
+  files.file1 = dir.write("one.wav", wav);
+  wav.samples = two;
+  files.file2 = dir.write("two.wav", wav);
+  return files;
+}
+
+PairFiles write_example_pair(const TempDir& dir) {
+  const ProcessResult made = run_process(MAKE_EXAMPLE_PAIR_PATH, {dir.path().string()});
+  if (made.exit_status != 0) throw std::runtime_error("make-example-pair failed: " + made.err);
+  return {(dir.path() / "original.wav").string(), (dir.path() / "copy.wav").string()};
+}
+
+const nlohmann::json& report_schema() {
+  static const nlohmann::json schema = nlohmann::json::parse(read_file(REPORT_SCHEMA_PATH));
+  return schema;
+}
