@@ -77,6 +77,8 @@ std::vector<Shade> shades_of(const WaveformExcerpt& e) {
 
 void add_shades(std::string& svg, const WaveformExcerpt& e, const AxisLayout& axis,
                 double lanes_bottom) {
+  // The labels go after all the bands, so that no band covers a label.
+  std::string labels;
   const std::vector<Shade> shades = shades_of(e);
   for (std::size_t i = 0; i < shades.size(); ++i) {
     const Shade& shade = shades[i];
@@ -95,12 +97,13 @@ void add_shades(std::string& svg, const WaveformExcerpt& e, const AxisLayout& ax
         // One row each, so that the labels of a corrupted stretch and the drop
         // right after it stay readable.
         const double y = legend_height + 11 + 12 * static_cast<double>(i);
-        svg += "<text x=\"" + number(x + 2) + "\" y=\"" + number(y) + "\" class=\"shade-label\">" +
-               shade.label + "</text>";
+        labels += "<text x=\"" + number(x + 2) + "\" y=\"" + number(y) +
+                  "\" class=\"shade-label\">" + shade.label + "</text>";
         labelled = true;
       }
     }
   }
+  svg += labels;
 }
 
 float lane_peak(const WaveformExcerpt& e, int channel) {

@@ -18,12 +18,10 @@ constexpr const char* chromium = "/usr/bin/chromium";
 std::vector<std::string> chromium_args(const TempDir& dir) {
   return {"--headless",
           "--no-sandbox",  // the tests may run as root
-          "--disable-gpu",
-          "--disable-quic",
-          "--no-first-run",
-          "--disable-background-networking",
-          "--disable-component-update",
-          "--disable-sync",
+          "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+          "--disable-component-update", "--disable-sync", "--hide-scrollbars",
+          // Paint everything before the page counts as loaded.
+          "--run-all-compositor-stages-before-draw", "--virtual-time-budget=5000",
           "--user-data-dir=" + (dir.path() / "profile").string()};
 }
 
@@ -63,7 +61,7 @@ TEST(Browser, OpensTheHtmlReportAndTakesAScreenshot) {
 
   const std::string shot = (dir.path() / "report.png").string();
   std::vector<std::string> shot_args = chromium_args(dir);
-  shot_args.insert(shot_args.end(), {"--screenshot=" + shot, "--window-size=1280,1100", url});
+  shot_args.insert(shot_args.end(), {"--screenshot=" + shot, "--window-size=1280,1500", url});
   const ProcessResult taken = run_process(chromium, shot_args);
   ASSERT_EQ(taken.exit_status, 0) << taken.err;
   const std::string png = read_file(shot);
@@ -71,7 +69,7 @@ TEST(Browser, OpensTheHtmlReportAndTakesAScreenshot) {
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png.substr(12, 4), "IHDR");
   EXPECT_EQ(big_endian32(png, 16), 1280u);
-  EXPECT_EQ(big_endian32(png, 20), 1100u);
+  EXPECT_EQ(big_endian32(png, 20), 1500u);
   // A page of text and pictures compresses far less than a blank one.
   EXPECT_GT(png.size(), 50'000u);
   std::filesystem::copy_file(shot, SCREENSHOT_PATH,
