@@ -18,11 +18,16 @@ PairFiles write_pair(const TempDir& dir, const PairSpec& spec) {
   Bytes two = zeros(spec.silence2, fb);
   std::size_t from = 0;
   std::size_t extra_at = 0;
+  // Appended in place: a pair with thousands of faults stays linear to build.
+  const auto append = [](Bytes& to, const Bytes& source, std::size_t a, std::size_t b) {
+    to.insert(to.end(), source.begin() + static_cast<std::ptrdiff_t>(a),
+              source.begin() + static_cast<std::ptrdiff_t>(b));
+  };
   const auto take = [&](Bytes& to, std::size_t a, std::size_t b) {
-    to = cat({to, slice(clean, a * fb, b * fb)});
+    append(to, clean, a * fb, b * fb);
   };
   const auto add_extra = [&](Bytes& to, std::size_t n) {
-    to = cat({to, slice(extra, extra_at * fb, (extra_at + n) * fb)});
+    append(to, extra, extra_at * fb, (extra_at + n) * fb);
     extra_at += n;
   };
   for (const Fault& f : spec.faults) {
@@ -33,14 +38,17 @@ PairFiles write_pair(const TempDir& dir, const PairSpec& spec) {
     if (f.kind == K::corrupt || f.kind == K::corrupt_then_file1_lacks ||
         f.kind == K::corrupt_then_file2_lacks) {
       take(one, f.at, f.at + f.corrupted);
-      two = cat(
-          {two, corrupt(slice(clean, f.at * fb, (f.at + f.corrupted) * fb), 0, f.corrupted * fb)});
+      const Bytes garbled =
+          corrupt(slice(clean, f.at * fb, (f.at + f.corrupted) * fb), 0, f.corrupted * fb);
+      two.insert(two.end(), garbled.begin(), garbled.end());
       resume = f.at + f.corrupted;
     }
-    if (f.kind == K::file1_lacks || f.kind == K::corrupt_then_file1_lacks)
+    if (f.kind == K::file1_lacks || f.kind == K::corrupt_then_file1_lacks) {
       add_extra(two, f.dropped);
-    if (f.kind == K::file2_lacks || f.kind == K::corrupt_then_file2_lacks)
+    }
+    if (f.kind == K::file2_lacks || f.kind == K::corrupt_then_file2_lacks) {
       add_extra(one, f.dropped);
+    }
     from = resume;
   }
   take(one, from, spec.frames);
