@@ -104,12 +104,12 @@ TEST(HtmlReport, ExamplePairHasAPictureAndTheLogLinesOfEachDifference) {
   EXPECT_THAT(html, Not(HasSubstr("Only the first")));
 }
 
-PairSpec many_corruptions(std::size_t n) {
-  PairSpec spec;
-  spec.frames = 200 + 40 * n;
+PairPlan many_corruptions(std::size_t n) {
+  PairPlan plan;
+  plan.frames = 200 + 40 * n;
   for (std::size_t i = 0; i < n; ++i)
-    spec.faults.push_back({Fault::Kind::corrupt, 100 + 40 * i, 1, 0});
-  return spec;
+    plan.faults.push_back({Fault::Kind::corrupt, 100 + 40 * i, 1, 0});
+  return plan;
 }
 
 TEST(HtmlReport, DrawsTheFirstHundredDifferencesAndStaysSmallPastThem) {
@@ -151,12 +151,12 @@ class PlotOrNot : public testing::TestWithParam<PlotCase> {};
 TEST_P(PlotOrNot, OnlyDecodableSamplesAreDrawn) {
   const PlotCase& c = GetParam();
   TempDir dir;
-  PairSpec spec;
-  spec.format_tag = c.format_tag;
-  spec.bits_per_sample = c.bits;
-  spec.channels = c.channels;
-  spec.faults = {{Fault::Kind::corrupt, 1000, 2, 0}};
-  const PairFiles pair = write_pair(dir, spec);
+  PairPlan plan;
+  plan.format_tag = c.format_tag;
+  plan.bits_per_sample = c.bits;
+  plan.channels = c.channels;
+  plan.faults = {{Fault::Kind::corrupt, 1000, 2, 0}};
+  const PairFiles pair = write_pair(dir, plan);
   const std::string report = (dir.path() / "r.html").string();
   const ProcessResult run = run_cli({"--html", report, pair.file1, pair.file2});
   EXPECT_EQ(run.exit_status, 1);

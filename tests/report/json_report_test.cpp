@@ -135,7 +135,7 @@ TEST(JsonReport, ExamplePairSaysWhatTheLogSays) {
 
 struct PairCase {
   const char* name;
-  PairSpec spec;
+  PairPlan plan;
   int exit_status;
   std::vector<Outcome> expected;
 };
@@ -147,11 +147,11 @@ class JsonPairs : public testing::TestWithParam<PairCase> {};
 TEST_P(JsonPairs, MatchTheLogAndTheFaultsMade) {
   const PairCase& c = GetParam();
   TempDir dir;
-  const json doc = checked_json_run(write_pair(dir, c.spec), c.exit_status);
+  const json doc = checked_json_run(write_pair(dir, c.plan), c.exit_status);
   EXPECT_EQ(outcomes(doc), c.expected);
-  EXPECT_EQ(doc["files"][0]["silence_frames"], c.spec.silence1);
-  EXPECT_EQ(doc["files"][1]["silence_frames"], c.spec.silence2);
-  EXPECT_EQ(doc["frame_bytes"], c.spec.channels * c.spec.bits_per_sample / 8);
+  EXPECT_EQ(doc["files"][0]["silence_frames"], c.plan.silence1);
+  EXPECT_EQ(doc["files"][1]["silence_frames"], c.plan.silence2);
+  EXPECT_EQ(doc["frame_bytes"], c.plan.channels * c.plan.bits_per_sample / 8);
 }
 
 using K = Fault::Kind;

@@ -10,12 +10,12 @@ Bytes zeros(std::size_t frames, std::size_t fb) { return Bytes(frames * fb, 0); 
 
 }  // namespace
 
-PairFiles write_pair(const TempDir& dir, const PairSpec& spec) {
-  const std::size_t fb = std::size_t{spec.channels} * spec.bits_per_sample / 8;
-  const Bytes clean = noise(spec.frames, fb, 7);
-  const Bytes extra = noise(spec.frames, fb, 99);  // frames that only one file holds
-  Bytes one = zeros(spec.silence1, fb);
-  Bytes two = zeros(spec.silence2, fb);
+PairFiles write_pair(const TempDir& dir, const PairPlan& plan) {
+  const std::size_t fb = std::size_t{plan.channels} * plan.bits_per_sample / 8;
+  const Bytes clean = noise(plan.frames, fb, 7);
+  const Bytes extra = noise(plan.frames, fb, 99);  // frames that only one file holds
+  Bytes one = zeros(plan.silence1, fb);
+  Bytes two = zeros(plan.silence2, fb);
   std::size_t from = 0;
   std::size_t extra_at = 0;
   // Appended in place: a pair with thousands of faults stays linear to build.
@@ -30,7 +30,7 @@ PairFiles write_pair(const TempDir& dir, const PairSpec& spec) {
     append(to, extra, extra_at * fb, (extra_at + n) * fb);
     extra_at += n;
   };
-  for (const Fault& f : spec.faults) {
+  for (const Fault& f : plan.faults) {
     take(one, from, f.at);
     take(two, from, f.at);
     using K = Fault::Kind;
@@ -51,14 +51,14 @@ PairFiles write_pair(const TempDir& dir, const PairSpec& spec) {
     }
     from = resume;
   }
-  take(one, from, spec.frames);
-  take(two, from, spec.frames);
-  if (spec.cut_file2_to > 0) two.resize(std::min(two.size(), spec.cut_file2_to * fb));
+  take(one, from, plan.frames);
+  take(two, from, plan.frames);
+  if (plan.cut_file2_to > 0) two.resize(std::min(two.size(), plan.cut_file2_to * fb));
 
   WavFixture wav;
-  wav.channels = spec.channels;
-  wav.bits_per_sample = spec.bits_per_sample;
-  wav.format_tag = spec.format_tag;
+  wav.channels = plan.channels;
+  wav.bits_per_sample = plan.bits_per_sample;
+  wav.format_tag = plan.format_tag;
   wav.samples = one;
   PairFiles files;
   files.file1 = dir.write("one.wav", wav);

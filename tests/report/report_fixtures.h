@@ -22,7 +22,7 @@ struct Fault {
   std::size_t dropped = 0;
 };
 
-struct PairSpec {
+struct PairPlan {
   std::uint16_t channels = 2;
   std::uint16_t bits_per_sample = 16;
   std::uint16_t format_tag = 1;
@@ -38,7 +38,7 @@ struct PairFiles {
   std::string file2;
 };
 
-PairFiles write_pair(const TempDir& dir, const PairSpec& spec);
+PairFiles write_pair(const TempDir& dir, const PairPlan& plan);
 
 // The example pair of `make demo`, written into `dir`.
 PairFiles write_example_pair(const TempDir& dir);
