@@ -47,7 +47,7 @@ int run_with_reports(const CommandLine& cl) {
   }
 
   TerminalWindow terminal(stdout, stderr);
-  ReportWindow window(terminal, /*show_log=*/!cl.json);
+  ReportWindow window(terminal, cl.json ? nullptr : stdout);
   ReportCollector collector(window, cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
   const RunResult result = run_comparison(cl.file1, cl.file2, window, &collector);
   const RunReport report = collector.finish(result);
@@ -64,6 +64,14 @@ int run_with_reports(const CommandLine& cl) {
     }
   }
 
+  // As in the plain mode, a reader that went away is trouble but no news; any
+  // other failure to write the log is worth a message.
+  if (window.log_error() != 0) {
+    if (window.log_error() != EPIPE) {
+      std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(window.log_error()));
+    }
+    return exit_trouble;
+  }
   if (!result.summarised) return exit_trouble;
   return result.differences == 0 && result.dropped == 0 ? exit_same : exit_different;
 }

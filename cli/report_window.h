@@ -1,8 +1,13 @@
-// The window operations of a run that also feeds a report: everything goes
-// on to the terminal as usual (log lines only when the log is wanted there),
-// and the lines and the box text are kept for the report to pick up.
+// The window operations of a run that also feeds a report: boxes go on to
+// the terminal as usual, log lines to `log` when the log is wanted there, and
+// the lines and the box text are kept for the report to pick up.
+//
+// Unlike the plain terminal, a log that can no longer be written (a reader
+// that has gone away, `| head`) does not end the program: the run goes on
+// without it, so that the report is still written.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +16,7 @@
 
 class ReportWindow : public WindowOps {
  public:
-  ReportWindow(WindowOps& terminal, bool show_log) : terminal_(terminal), show_log_(show_log) {}
+  ReportWindow(WindowOps& terminal, std::FILE* log) : terminal_(terminal), log_(log) {}
 
   void add_line(const std::string& line) override;
   void process_messages() override { terminal_.process_messages(); }
@@ -20,10 +25,13 @@ class ReportWindow : public WindowOps {
   // The lines added since the last call.
   std::vector<std::string> take_lines();
   const std::optional<std::string>& box_text() const { return box_text_; }
+  // The errno of the first failed log write, 0 when none failed.
+  int log_error() const { return log_error_; }
 
  private:
   WindowOps& terminal_;
-  bool show_log_;
+  std::FILE* log_;
+  int log_error_ = 0;
   std::vector<std::string> lines_;
   std::optional<std::string> box_text_;
 };

@@ -7,7 +7,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <regex>
 
 #include "engine/log_text.h"
@@ -197,6 +199,26 @@ TEST(HtmlReport, NeverWritesOverAnInputAndRefusesUnwritablePaths) {
   EXPECT_EQ(unwritable.exit_status, 2);
   EXPECT_EQ(unwritable.out, "");  // refused before the run
   EXPECT_THAT(unwritable.err, HasSubstr("cannot write '" + nowhere + "'"));
+}
+
+TEST(HtmlReport, AReaderThatGoesAwayStillLeavesAWholeReport) {
+  TempDir dir;
+  // Far more log than a pipe holds, so that writing goes on after `head` has
+  // gone.
+  const PairFiles pair = write_pair(dir, many_corruptions(3000));
+  const std::string report = (dir.path() / "r.html").string();
+  const std::string err = (dir.path() / "err").string();
+  const std::string command = "set -o pipefail; '" + std::string(WAVTWIN_CLI_PATH) + "' --html '" +
+                              report + "' '" + pair.file1 + "' '" + pair.file2 + "' 2>'" + err +
+                              "' | head -n 2 >/dev/null";
+  const int status = std::system(("bash -c \"" + command + "\"").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(read_file(err), "");
+  const std::string html = read_file(report);
+  EXPECT_EQ(count(html, "<svg "), html_plot_limit);
+  EXPECT_THAT(html, HasSubstr("3000 differences were found"));
+  EXPECT_THAT(html, testing::EndsWith("</html>\n"));
 }
 
 TEST(HtmlReport, ARunThatCannotStartStillGetsAReportSayingWhy) {
