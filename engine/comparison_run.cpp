@@ -1,7 +1,6 @@
 #include "engine/comparison_run.h"
 
-#include <cstring>
-
+#include "engine/frame_walk.h"
 #include "engine/log_text.h"
 #include "engine/resync_search.h"
 #include "wav/wav_header.h"
@@ -27,12 +26,6 @@ bool formats_agree(const WaveInfo& a, const WaveInfo& b) {
 // stepped over.
 std::int64_t frame_bytes_of(const WaveInfo& info) {
   return std::int32_t{info.channels} * std::int32_t{info.bits_per_sample} / 8;
-}
-
-// Whether a whole frame remains at `pos`; a trailing partial frame is left
-// out of the comparison.
-bool whole_frame_left(const unsigned char* pos, const unsigned char* end, std::int64_t fb) {
-  return end - pos >= fb;
 }
 
 }  // namespace
@@ -118,14 +111,7 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   window.process_messages();
   if (observer != nullptr) observer->silence_skipped(s);
 
-  const auto frame_size = static_cast<std::size_t>(fb);
-  while (whole_frame_left(s.pos1, s.end1, fb) && whole_frame_left(s.pos2, s.end2, fb)) {
-    if (std::memcmp(s.pos1, s.pos2, frame_size) == 0) {
-      s.pos1 += fb;
-      s.pos2 += fb;
-      s.compared += 1;
-      continue;
-    }
+  while (walk_to_difference(s)) {
     const RunState at = s;
     ResyncFinding finding{};
     const bool in_step = resync_after_mismatch(s, window, &finding);

@@ -4,23 +4,15 @@
 #include <cstring>
 
 #include "engine/log_text.h"
+#include "engine/pair_search.h"
 
 namespace {
 
-struct Search {
-  const unsigned char* pos1;
-  const unsigned char* pos2;
-  std::int64_t frame_bytes;
-  std::int64_t match_bytes;
-  std::int64_t search_bytes;
-
-  // Whether file 1 from pos1 + offset1 and file 2 from pos2 + offset2 agree
-  // on a whole match. Both offsets are below search_bytes, which keeps every
-  // byte compared inside both buffers.
-  bool agree(std::int64_t offset1, std::int64_t offset2) const {
-    return std::memcmp(pos1 + offset1, pos2 + offset2, static_cast<std::size_t>(match_bytes)) == 0;
-  }
-};
+std::uint64_t load_word(const unsigned char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
 
 }  // namespace
 
@@ -31,31 +23,36 @@ std::int64_t search_bytes_for(const RunState& state) {
 }
 
 ResyncFinding find_resync(const RunState& state) {
-  const Search s{state.pos1, state.pos2, state.frame_bytes, match_frames * state.frame_bytes,
-                 search_bytes_for(state)};
-  const std::int64_t fb = s.frame_bytes;
+  const std::int64_t fb = state.frame_bytes;
+  const std::int64_t search_bytes = search_bytes_for(state);
+  // Offsets k * fb below search_bytes, k from 1.
+  const std::int64_t offsets = search_bytes > 0 ? (search_bytes - 1) / fb : 0;
+  const auto match_bytes = static_cast<std::size_t>(match_frames * fb);
+  const unsigned char* pos1 = state.pos1;
+  const unsigned char* pos2 = state.pos2;
+  auto agree = [match_bytes](const unsigned char* a, const unsigned char* b) {
+    return std::memcmp(a, b, match_bytes) == 0;
+  };
 
   // Nearest first: at each offset a drop in file 1, then a drop in file 2,
-  // then a corrupted stretch of that length.
-  for (std::int64_t k = 1; k * fb < s.search_bytes; ++k) {
+  // then a corrupted stretch of that length. A match is at least 16 bytes
+  // long, so its first eight bytes tell most candidates apart without a
+  // call.
+  const std::uint64_t first1 = load_word(pos1);
+  const std::uint64_t first2 = load_word(pos2);
+  for (std::int64_t k = 1; k <= offsets; ++k) {
     const std::int64_t e = k * fb;
-    if (s.agree(0, e)) return {ResyncOutcome::file1_dropped, 0, e, 0, k};
-    if (s.agree(e, 0)) return {ResyncOutcome::file2_dropped, e, 0, 0, k};
-    if (s.agree(e, e)) return {ResyncOutcome::corrupted, e, e, k, 0};
+    const std::uint64_t ahead1 = load_word(pos1 + e);
+    const std::uint64_t ahead2 = load_word(pos2 + e);
+    if (ahead2 == first1 && agree(pos1, pos2 + e))
+      return {ResyncOutcome::file1_dropped, 0, e, 0, k};
+    if (ahead1 == first2 && agree(pos1 + e, pos2))
+      return {ResyncOutcome::file2_dropped, e, 0, 0, k};
+    if (ahead1 == ahead2 && agree(pos1 + e, pos2 + e))
+      return {ResyncOutcome::corrupted, e, e, k, 0};
   }
 
-  // A corrupted stretch of i frames followed by a drop of j - i frames; every
-  // shorter corruption is tried before any longer one, however long its drop.
-  for (std::int64_t i = 1; i * fb < s.search_bytes; ++i) {
-    const std::int64_t e = i * fb;
-    for (std::int64_t j = i + 1; j * fb < s.search_bytes; ++j) {
-      const std::int64_t d = j * fb;
-      if (s.agree(e, d)) return {ResyncOutcome::corrupted_file1_dropped, e, d, i, j - i};
-      if (s.agree(d, e)) return {ResyncOutcome::corrupted_file2_dropped, d, e, i, j - i};
-    }
-  }
-
-  return {ResyncOutcome::not_found, 0, 0, 0, 0};
+  return find_corruption_and_drop({pos1, pos2, fb, offsets}, default_quick_key_misses(offsets));
 }
 
 bool resync_after_mismatch(RunState& state, WindowOps& window, ResyncFinding* finding) {

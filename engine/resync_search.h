@@ -18,9 +18,10 @@ inline constexpr std::int64_t reach_frames = 32768;
 std::int64_t search_bytes_for(const RunState& state);
 
 // The search alone: reads the buffers at the current positions, changes
-// nothing. Candidates are visited in the one fixed order that decides every
-// tie, the one-dimensional offsets first, then the pairs of a corrupted
-// stretch and a drop.
+// nothing. The finding is the first candidate in the one fixed order that
+// decides every tie, the one-dimensional offsets first, then the pairs of a
+// corrupted stretch and a drop; the pairs are found through an index of the
+// windows rather than one by one, with the same result.
 ResyncFinding find_resync(const RunState& state);
 
 // Called by the frame walk when the frames at pos1 and pos2 differ. Logs the

@@ -1,0 +1,453 @@
+#include "engine/pair_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Key = std::uint64_t;
+
+constexpr std::int64_t window_frames = 16;
+// Up to this many windows left that could still win, the rest of a sweep
+// reads one word in every few offsets rather than a key at each.
+constexpr std::int64_t sweep_windows = 256;
+
+std::uint64_t load_word(const unsigned char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+Key mix(Key x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDull;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53ull;
+  return x ^ (x >> 33);
+}
+
+std::size_t spread(Key key, int shift) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+// The first and the last eight bytes of the window at offset k (a window is
+// at least 16 bytes long): unequal keys prove unequal windows.
+struct QuickKey {
+  const unsigned char* pos;
+  std::int64_t frame_bytes;
+  std::size_t last_word;
+  Key operator()(std::int64_t k) const {
+    const unsigned char* w = pos + k * frame_bytes;
+    const std::uint64_t tail = load_word(w + last_word);
+    return load_word(w) ^ ((tail << 29) | (tail >> 35));
+  }
+};
+
+// A hash of every byte of the window at offset k, worked out beforehand.
+struct FullKey {
+  const Key* keys;
+  Key operator()(std::int64_t k) const { return keys[k]; }
+};
+
+// The memory of a window index, kept by each thread from one search to the
+// next: fresh pages cost a fault each, and a run makes thousands of searches.
+struct IndexMemory {
+  struct Slot {
+    std::int32_t first;  // 0: empty
+    std::int32_t last;
+  };
+  std::vector<Slot> slots;
+  std::vector<std::int32_t> next;  // by offset; 0 ends a list
+  std::vector<std::uint64_t> filter;
+};
+
+// A quick test that turns almost every key not among a set away with one
+// load: one bit per hash value, set for the keys in the set.
+struct KeyFilter {
+  const std::uint64_t* bits;
+  int shift;
+  bool may_hold(Key key) const {
+    const std::size_t bit = spread(key, shift);
+    return (bits[bit >> 6] >> (bit & 63)) & 1;
+  }
+};
+
+// The windows of one stream at offsets 1, 2, ... up to the last one added,
+// by key: for each key, its offsets in ascending order. A slot keeps the
+// first and the last offset of its key; the key itself is worked out again
+// from the first offset when needed.
+template <class KeyOf>
+class WindowIndex {
+ public:
+  WindowIndex(IndexMemory& memory, KeyOf key_of) : m_(memory), key_of_(key_of) {
+    resize(4, 12);
+    m_.next.assign(1, 0);
+  }
+
+  void add() {
+    const auto offset = static_cast<std::int32_t>(m_.next.size());
+    m_.next.push_back(0);
+    if (place(offset, key_of_(offset))) {
+      ++keys_;
+      if (2 * keys_ > static_cast<std::int64_t>(m_.slots.size()) ||
+          (64 * keys_ > filter_bits() && filter_bits() < (std::int64_t{1} << 20))) {
+        grow();
+      }
+    }
+  }
+
+  KeyFilter filter() const { return {m_.filter.data(), filter_shift_}; }
+
+  // The lowest offset with this key and the one after a given offset; 0 at
+  // the end.
+  std::int32_t first_with(Key key) const { return m_.slots[find_slot(key)].first; }
+  std::int32_t after(std::int32_t offset) const {
+    return m_.next[static_cast<std::size_t>(offset)];
+  }
+
+ private:
+  std::int64_t filter_bits() const { return static_cast<std::int64_t>(m_.filter.size()) * 64; }
+
+  void resize(int slot_bits, int filter_bits) {
+    slot_shift_ = 64 - slot_bits;
+    m_.slots.assign(std::size_t{1} << slot_bits, IndexMemory::Slot{0, 0});
+    filter_shift_ = 64 - filter_bits;
+    m_.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
+  }
+
+  // About 64 filter bits per key, so that about one window in 64 whose key
+  // is not indexed gets past the filter; twice as many slots as keys.
+  void grow() {
+    int slot_bits = 64 - slot_shift_;
+    while ((std::int64_t{1} << slot_bits) < 4 * keys_) ++slot_bits;
+    int bits = 64 - filter_shift_;
+    while (bits < 20 && (std::int64_t{1} << bits) < 128 * keys_) ++bits;
+    resize(slot_bits, bits);
+    keys_ = 0;
+    const auto count = static_cast<std::int32_t>(m_.next.size());
+    for (std::int32_t offset = 1; offset < count; ++offset) {
+      m_.next[static_cast<std::size_t>(offset)] = 0;
+      if (place(offset, key_of_(offset))) ++keys_;
+    }
+  }
+
+  // Appends the offset to its key's list; true when the key is new.
+  bool place(std::int32_t offset, Key key) {
+    IndexMemory::Slot& slot = m_.slots[find_slot(key)];
+    const std::size_t bit = spread(key, filter_shift_);
+    m_.filter[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    if (slot.first != 0) {
+      m_.next[static_cast<std::size_t>(slot.last)] = offset;
+      slot.last = offset;
+      return false;
+    }
+    slot = {offset, offset};
+    return true;
+  }
+
+  // Open addressing with linear probes; the table is never more than half
+  // full, so an empty slot always ends a probe.
+  std::size_t find_slot(Key key) const {
+    const std::size_t mask = m_.slots.size() - 1;
+    for (std::size_t at = spread(key, slot_shift_);; at = (at + 1) & mask) {
+      const std::int32_t first = m_.slots[at].first;
+      if (first == 0 || key_of_(first) == key) return at;
+    }
+  }
+
+  IndexMemory& m_;
+  KeyOf key_of_;
+  std::int64_t keys_ = 0;
+  int slot_shift_ = 60;
+  int filter_shift_ = 52;
+};
+
+// The 8-byte words of a few windows, each at every frame boundary where a
+// whole word fits inside the window, by value: for a word of a stream, the
+// windows and places in them that hold the same word.
+class WordTable {
+ public:
+  struct Entry {
+    Key word;
+    std::int32_t window;
+    std::int32_t place;  // frames from the window's start
+    std::int32_t next;   // next entry with the same word, -1 at the end
+  };
+
+  // Words of the windows at offsets 1..count, each at `places` places.
+  void build(const unsigned char* pos, std::int64_t frame_bytes, std::int64_t count,
+             std::int64_t places) {
+    entries_.clear();
+    int bits = 4;
+    while ((std::int64_t{1} << bits) < 2 * count * places) ++bits;
+    slot_shift_ = 64 - bits;
+    heads_.assign(std::size_t{1} << bits, -1);
+    int filter_bits = 12;
+    while (filter_bits < 20 && (std::int64_t{1} << filter_bits) < 64 * count * places) {
+      ++filter_bits;
+    }
+    filter_.assign((std::size_t{1} << filter_bits) / 64, 0);
+    filter_shift_ = 64 - filter_bits;
+    for (std::int64_t w = 1; w <= count; ++w) {
+      for (std::int64_t t = 0; t < places; ++t) {
+        const Key word = load_word(pos + (w + t) * frame_bytes);
+        const std::size_t at = find(word);
+        const auto index = static_cast<std::int32_t>(entries_.size());
+        entries_.push_back({word, static_cast<std::int32_t>(w), static_cast<std::int32_t>(t),
+                            heads_[at] < 0 ? -1 : heads_[at]});
+        heads_[at] = index;
+        const std::size_t bit = spread(word, filter_shift_);
+        filter_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+      }
+    }
+  }
+
+  KeyFilter filter() const { return {filter_.data(), filter_shift_}; }
+
+  // The first entry with this word, or null; then follow `next`.
+  const Entry* first_with(Key word) const {
+    const std::int32_t head = heads_[find(word)];
+    return head < 0 ? nullptr : &entries_[static_cast<std::size_t>(head)];
+  }
+  const Entry* after(const Entry& e) const {
+    return e.next < 0 ? nullptr : &entries_[static_cast<std::size_t>(e.next)];
+  }
+
+ private:
+  // Open addressing by word with linear probes, never more than half full.
+  std::size_t find(Key word) const {
+    const std::size_t mask = heads_.size() - 1;
+    for (std::size_t at = spread(word, slot_shift_);; at = (at + 1) & mask) {
+      const std::int32_t head = heads_[at];
+      if (head < 0 || entries_[static_cast<std::size_t>(head)].word == word) return at;
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<std::int32_t> heads_;
+  int slot_shift_ = 60;
+  std::vector<std::uint64_t> filter_;
+  int filter_shift_ = 52;
+};
+
+// The pair found so far. A pair with a smaller i always wins; for one i the
+// first found wins, since candidates are met with j ascending and file 1's
+// drop before file 2's.
+struct Best {
+  std::int64_t i = std::numeric_limits<std::int64_t>::max();
+  std::int64_t j = 0;
+  bool file1_dropped = false;
+  bool found() const { return i != std::numeric_limits<std::int64_t>::max(); }
+  bool beaten_by(std::int64_t other_i, std::int64_t other_j, bool other_file1_dropped) const {
+    if (other_i != i) return other_i < i;
+    if (other_j != j) return other_j < j;
+    return other_file1_dropped && !file1_dropped;
+  }
+};
+
+class PairSearch {
+ public:
+  PairSearch(const SearchReach& reach, std::int64_t quick_key_misses)
+      : pos1_(reach.pos1),
+        pos2_(reach.pos2),
+        fb_(reach.frame_bytes),
+        match_bytes_(static_cast<std::size_t>(window_frames * reach.frame_bytes)),
+        n_(reach.offsets),
+        misses_left_(quick_key_misses) {}
+
+  ResyncFinding run() {
+    if (n_ < 2) return not_found();
+    if (misses_left_ < 0) hash_every_window();
+    if (!full_keys_ && !scan(quick_key(pos1_), quick_key(pos2_))) {
+      // Too many look-alikes for the quick key: the whole scan again with
+      // keys that tell every pair of unequal windows apart.
+      best_ = Best{};
+      hash_every_window();
+    }
+    if (full_keys_) scan(FullKey{full1_.data()}, FullKey{full2_.data()});
+    return best_.found() ? finding() : not_found();
+  }
+
+ private:
+  static ResyncFinding not_found() { return {ResyncOutcome::not_found, 0, 0, 0, 0}; }
+
+  bool agree(std::int64_t k1, std::int64_t k2) const {
+    return std::memcmp(pos1_ + k1 * fb_, pos2_ + k2 * fb_, match_bytes_) == 0;
+  }
+
+  QuickKey quick_key(const unsigned char* pos) const {
+    return {pos, fb_, match_bytes_ - sizeof(std::uint64_t)};
+  }
+
+  // One sweep of j from 2 to n. Before j is looked at, the windows at j - 1
+  // join the indexes, so each index holds every i below j that could still
+  // win; the window at j of each stream is then looked up in the other's.
+  // Once a pair is found only smaller i can win, and those are all indexed
+  // already. False when the quick key let too many look-alikes through.
+  template <class KeyOf>
+  bool scan(KeyOf key1, KeyOf key2) {
+    static thread_local IndexMemory memory1;
+    static thread_local IndexMemory memory2;
+    WindowIndex<KeyOf> index1(memory1, key1);  // file 1 from i, against file 2 from j
+    WindowIndex<KeyOf> index2(memory2, key2);  // file 2 from i, against file 1 from j
+    std::int64_t j = 2;
+    for (; j <= n_ && !best_.found(); ++j) {
+      index1.add();
+      index2.add();
+      if (!look_up(index1, index2, key1, key2, j)) return false;
+    }
+    if (!full_keys_ && best_.i - 1 <= sweep_windows) return sweep_rest(j);
+    // The indexes no longer change: their filters can stay in registers.
+    const KeyFilter filter1 = index1.filter();
+    const KeyFilter filter2 = index2.filter();
+    for (; j <= n_ && best_.i > 1; ++j) {
+      const Key k1 = key1(j);
+      const Key k2 = key2(j);
+      const bool hit1 = filter1.may_hold(k2);
+      const bool hit2 = filter2.may_hold(k1);
+      if (!(hit1 | hit2)) continue;
+      if (hit1 && !try_pairs(index1, k2, j, true)) return false;
+      if (hit2 && !try_pairs(index2, k1, j, false)) return false;
+    }
+    return true;
+  }
+
+  template <class Index, class KeyOf>
+  bool look_up(const Index& index1, const Index& index2, KeyOf key1, KeyOf key2, std::int64_t j) {
+    const Key k1 = key1(j);
+    const Key k2 = key2(j);
+    const bool hit1 = index1.filter().may_hold(k2);
+    const bool hit2 = index2.filter().may_hold(k1);
+    if (!(hit1 | hit2)) return true;
+    return (!hit1 || try_pairs(index1, k2, j, true)) && (!hit2 || try_pairs(index2, k1, j, false));
+  }
+
+  // The rest of the sweep, j from `from` to n, once a pair has been found
+  // with a small i: only the windows at offsets below it can still win. A
+  // window that agrees with one of them agrees with it on every word of it,
+  // and among any `places` consecutive frame offsets of a stream lies one
+  // that the sweep reads; so reading one word every `places` frames meets
+  // every window that might agree, instead of all of them.
+  bool sweep_rest(std::int64_t from) {
+    const std::int64_t count = best_.i - 1;
+    if (count == 0 || from > n_) return true;
+    const std::int64_t places = static_cast<std::int64_t>(match_bytes_ - sizeof(Key)) / fb_ + 1;
+    static thread_local WordTable words1;  // of file 1 from i, met in file 2 from j
+    static thread_local WordTable words2;  // of file 2 from i, met in file 1 from j
+    words1.build(pos1_, fb_, count, places);
+    words2.build(pos2_, fb_, count, places);
+    const KeyFilter filter1 = words1.filter();
+    const KeyFilter filter2 = words2.filter();
+    for (std::int64_t p = from + places - 1; p <= n_ + places - 1; p += places) {
+      const Key word2 = load_word(pos2_ + p * fb_);
+      const Key word1 = load_word(pos1_ + p * fb_);
+      const bool hit1 = filter1.may_hold(word2);
+      const bool hit2 = filter2.may_hold(word1);
+      if (!(hit1 | hit2)) continue;
+      if (hit1 && !try_words(words1, word2, p, from, true)) return false;
+      if (hit2 && !try_words(words2, word1, p, from, false)) return false;
+    }
+    return true;
+  }
+
+  // The windows that hold this word at frame offset p of the other stream,
+  // each compared whole where its pair would win.
+  bool try_words(const WordTable& words, Key word, std::int64_t p, std::int64_t from,
+                 bool file1_dropped) {
+    for (const WordTable::Entry* e = words.first_with(word); e != nullptr; e = words.after(*e)) {
+      const std::int64_t i = e->window;
+      const std::int64_t j = p - e->place;
+      if (j < from || j > n_ || !best_.beaten_by(i, j, file1_dropped)) continue;
+      if (file1_dropped ? agree(i, j) : agree(j, i)) {
+        best_ = {i, j, file1_dropped};
+      } else if (--misses_left_ < 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Compares the window at j with the indexed windows that share its key
+  // and could still win, smallest i first. False when the look-alike
+  // allowance is spent.
+  template <class Index>
+  bool try_pairs(const Index& index, Key key, std::int64_t j, bool file1_dropped) {
+    for (std::int32_t i = index.first_with(key); i != 0 && i < best_.i; i = index.after(i)) {
+      if (file1_dropped ? agree(i, j) : agree(j, i)) {
+        best_ = {i, j, file1_dropped};
+        break;
+      }
+      if (!full_keys_ && --misses_left_ < 0) return false;
+    }
+    return true;
+  }
+
+  // A hash of all bytes of each window at offsets 1..n, rolled from frame to
+  // frame: one pass over each stream's reach.
+  void hash_every_window() {
+    full_keys_ = true;
+    hash_windows(pos1_, full1_);
+    hash_windows(pos2_, full2_);
+  }
+  void hash_windows(const unsigned char* pos, std::vector<Key>& out) const {
+    constexpr Key base = 0x100000001B3ull;
+    Key base_power = 1;  // base to the 15th
+    for (std::int64_t t = 1; t < window_frames; ++t) base_power *= base;
+    out.assign(static_cast<std::size_t>(n_ + 1), 0);
+    Key ring[window_frames];
+    Key h = 0;
+    for (std::int64_t t = 0; t < window_frames; ++t) {
+      ring[t] = frame_hash(pos + (1 + t) * fb_);
+      h = h * base + ring[t];
+    }
+    out[1] = h;
+    for (std::int64_t k = 2; k <= n_; ++k) {
+      Key& slot = ring[(k - 2) % window_frames];
+      const Key incoming = frame_hash(pos + (k + window_frames - 1) * fb_);
+      h = (h - slot * base_power) * base + incoming;
+      slot = incoming;
+      out[static_cast<std::size_t>(k)] = h;
+    }
+  }
+  Key frame_hash(const unsigned char* frame) const {
+    Key h = 0;
+    std::int64_t at = 0;
+    for (; at + 8 <= fb_; at += 8) h = mix(h ^ load_word(frame + at));
+    if (at < fb_) {
+      std::uint64_t tail = 0;
+      std::memcpy(&tail, frame + at, static_cast<std::size_t>(fb_ - at));
+      h = mix(h ^ tail);
+    }
+    return h;
+  }
+
+  ResyncFinding finding() const {
+    const std::int64_t e = best_.i * fb_;
+    const std::int64_t d = best_.j * fb_;
+    const std::int64_t dropped = best_.j - best_.i;
+    if (best_.file1_dropped)
+      return {ResyncOutcome::corrupted_file1_dropped, e, d, best_.i, dropped};
+    return {ResyncOutcome::corrupted_file2_dropped, d, e, best_.i, dropped};
+  }
+
+  const unsigned char* pos1_;
+  const unsigned char* pos2_;
+  std::int64_t fb_;
+  std::size_t match_bytes_;
+  std::int64_t n_;
+  std::int64_t misses_left_;
+  bool full_keys_ = false;
+  std::vector<Key> full1_;
+  std::vector<Key> full2_;
+  Best best_;
+};
+
+}  // namespace
+
+std::int64_t default_quick_key_misses(std::int64_t offsets) { return offsets / 2 + 64; }
+
+ResyncFinding find_corruption_and_drop(const SearchReach& reach, std::int64_t quick_key_misses) {
+  return PairSearch(reach, quick_key_misses).run();
+}
