@@ -1,7 +1,8 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 
 #include "engine/comparison_run.h"
 
@@ -18,47 +19,76 @@ std::optional<std::uint64_t> bytes_remaining(std::FILE* stream) {
   return st.st_size > at ? static_cast<std::uint64_t>(st.st_size - at) : 0;
 }
 
+// Bytes that the stream has read ahead from the file into its own buffer and
+// not yet handed out: they come first, exactly as the stream holds them.
+std::uint64_t bytes_read_ahead(std::FILE* stream, off_t file_offset) {
+  const long at = std::ftell(stream);
+  return at >= 0 && file_offset > at ? static_cast<std::uint64_t>(file_offset - at) : 0;
+}
+
+// Reads `count` bytes at `offset` straight into `into`, without the stream's
+// buffer in between. Fewer when the file ends (or is cut short) first.
+std::uint64_t read_at(int fd, unsigned char* into, std::uint64_t count, off_t offset) {
+  std::uint64_t got = 0;
+  while (got < count) {
+    const ssize_t n = pread(fd, into + got, count - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::uint64_t>(n);
+  }
+  return got;
+}
+
+// A file of known length: the whole rest in one read. The memory is private
+// and the copy is taken now, so a later change to the file cannot reach it.
+std::optional<SampleBuffer> load_file(std::FILE* stream, std::uint64_t capacity) {
+  std::optional<SampleBuffer> buffer = SampleBuffer::reserve(capacity);
+  if (!buffer) return std::nullopt;
+  const int fd = fileno(stream);
+  const off_t file_offset = lseek(fd, 0, SEEK_CUR);
+  std::uint64_t got = 0;
+  if (file_offset >= 0) {
+    const std::uint64_t ahead = std::min(capacity, bytes_read_ahead(stream, file_offset));
+    got = std::fread(buffer->bytes(), 1, ahead, stream);
+    if (got == ahead) got += read_at(fd, buffer->bytes() + got, capacity - got, file_offset);
+  } else {
+    got = std::fread(buffer->bytes(), 1, capacity, stream);
+  }
+  buffer->set_size(got);
+  return buffer;
+}
+
 // A stream of unknown length: grow the buffer as data arrives, never beyond
 // the declared size.
 std::optional<SampleBuffer> load_growing(std::FILE* stream, std::uint64_t declared) {
-  unsigned char* bytes = nullptr;
-  std::uint64_t capacity = 0;
+  std::optional<SampleBuffer> buffer = SampleBuffer::reserve(std::min(declared, first_piece));
+  if (!buffer) return std::nullopt;
   std::uint64_t size = 0;
   while (size < declared) {
-    if (size == capacity) {
-      const std::uint64_t grown = std::min(declared, std::max(first_piece, capacity * 2));
-      auto* larger = static_cast<unsigned char*>(std::realloc(bytes, grown));
-      if (larger == nullptr) {
-        std::free(bytes);
-        return std::nullopt;
-      }
-      bytes = larger;
-      capacity = grown;
+    if (size == buffer->capacity() &&
+        !buffer->grow(std::min(declared, std::max(first_piece, size * 2)))) {
+      return std::nullopt;
     }
-    const std::size_t got = std::fread(bytes + size, 1, capacity - size, stream);
+    const std::size_t got =
+        std::fread(buffer->bytes() + size, 1, buffer->capacity() - size, stream);
     size += got;
     if (got == 0) break;
   }
-  return SampleBuffer(bytes, size, capacity);
+  buffer->set_size(size);
+  return buffer;
 }
 
 }  // namespace
 
 std::optional<SampleBuffer> load_samples(WaveInfo& info) {
   const std::uint64_t declared = info.data_size;
-  std::optional<SampleBuffer> loaded;
-  if (const auto remaining = bytes_remaining(info.fp)) {
-    // A header may declare more than the file holds; take no more memory
-    // than the bytes that can really arrive.
-    const std::uint64_t capacity = std::min(declared, *remaining);
-    auto* bytes = static_cast<unsigned char*>(std::malloc(std::max<std::uint64_t>(capacity, 1)));
-    if (bytes == nullptr) return std::nullopt;
-    const std::size_t got = std::fread(bytes, 1, capacity, info.fp);
-    loaded.emplace(bytes, got, capacity);
-  } else {
-    loaded = load_growing(info.fp, declared);
-    if (!loaded) return std::nullopt;
-  }
+  // A header may declare more than the file holds; take no more memory than
+  // the bytes that can really arrive.
+  const std::optional<std::uint64_t> remaining = bytes_remaining(info.fp);
+  std::optional<SampleBuffer> loaded = remaining
+                                           ? load_file(info.fp, std::min(declared, *remaining))
+                                           : load_growing(info.fp, declared);
+  if (!loaded) return std::nullopt;
   info.data_size = static_cast<std::uint32_t>(loaded->size());
   return loaded;
 }
