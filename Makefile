@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 CLI := $(BUILD_DIR)/cli/wavtwin-cli
 EXAMPLES := $(BUILD_DIR)/examples
 
-.PHONY: all build deps demo run package test test-asan format format-check clean
+.PHONY: all build deps demo run package test test-asan bench format format-check clean
 
 all: build
 
@@ -39,6 +39,10 @@ test: deps format-check
 
 test-asan:
 	$(MAKE) test PRESET=asan
+
+# Speed measurements (not part of `make test`); bench/vs-cmp is run by hand.
+bench: build
+	$(BUILD_DIR)/bench/wavtwin_bench
 
 SOURCES = $(shell git ls-files '*.cpp' '*.h' '*.h.in' 2>/dev/null)
 
