@@ -36,7 +36,7 @@ void BM_walk_equal(benchmark::State& bench) {
   }
   bench.SetBytesProcessed(bench.iterations() * frames * 4);
 }
-BENCHMARK(BM_walk_equal<walk_to_difference>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_walk_equal<walk_frame_by_frame>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_walk_equal<walk_to_difference>)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_walk_equal<walk_frame_by_frame>)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
