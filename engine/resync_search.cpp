@@ -34,6 +34,9 @@ ResyncFinding find_resync(const RunState& state) {
     return std::memcmp(a, b, match_bytes) == 0;
   };
 
+  // With no offset to try, fewer than eight bytes may be left.
+  if (offsets < 1) return {ResyncOutcome::not_found, 0, 0, 0, 0};
+
   // Nearest first: at each offset a drop in file 1, then a drop in file 2,
   // then a corrupted stretch of that length. A match is at least 16 bytes
   // long, so its first eight bytes tell most candidates apart without a

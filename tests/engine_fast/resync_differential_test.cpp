@@ -309,13 +309,14 @@ TEST(ResyncDifferential, EveryOutcome) {
   }
 }
 
-// 17 frames left from the differing frame (no offset can be tried) and 18
-// (offset 1 only), with the pair search's edge: a pair whose window ends at
-// the last byte that a search may read, and one frame beyond it.
+// 17 frames or fewer left from the differing frame (no offset can be tried,
+// and a few bytes only to read) and 18 (offset 1 only), with the pair
+// search's edge: a pair whose window ends at the last byte that a search may
+// read, and one frame beyond it.
 TEST(ResyncDifferential, EdgesOfTheReach) {
   Rng rng(5);
   for (std::int64_t fb = 1; fb <= 8; ++fb) {
-    for (const std::int64_t left : {16, 17, 18, 19, 20, 34, 35}) {
+    for (const std::int64_t left : {1, 2, 7, 16, 17, 18, 19, 20, 34, 35}) {
       const Bytes one = random_bytes(rng, left * fb);
       Bytes two = one;
       garble(two, 0, fb);
