@@ -33,8 +33,14 @@ namespace {
 constexpr std::uint32_t four_gib_less_one = 0xFFFFFFFF;
 constexpr long mib = 1024 * 1024;
 // What a run may take beyond the data it really holds: stdio buffers, the
-// log, the allocator's own bookkeeping and the noise of a forked child.
+// log, the allocator's own bookkeeping and the noise of a forked child. The
+// sanitizer adds its shadow (an eighth of what is touched) and keeps freed
+// blocks in quarantine for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long slack = 6 * mib;
+#else
 constexpr long slack = 4 * mib;
+#endif
 
 long status_kib(const char* field) {
   std::ifstream status("/proc/self/status");
