@@ -22,7 +22,7 @@ WavFixture stereo16(Bytes samples) {
   return wav;
 }
 
-// A pair with one drop in each direction, so the log has something to say.
+// A pair whose copy lost two stretches, so that the log has something to say.
 struct Pair {
   TempDir dir;
   Bytes a = noise(3000, 4, 11);
