@@ -92,7 +92,8 @@ void PrintTo(const Moment& moment, std::ostream* out) {
 class Fault_after_loading : public testing::TestWithParam<std::tuple<Moment, Fault>> {};
 
 TEST_P(Fault_after_loading, changes_nothing_in_the_log) {
-  const auto& [moment, fault] = GetParam();
+  const Moment moment = std::get<0>(GetParam());
+  const Fault fault = std::get<1>(GetParam());
   const std::vector<std::string> expected = undisturbed_transcript();
   ASSERT_EQ(std::count(expected.begin(), expected.end(), RecordingWindow::event_marker), 5);
 
