@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 CLI := $(BUILD_DIR)/cli/wavtwin-cli
 EXAMPLES := $(BUILD_DIR)/examples
 
-.PHONY: all build deps demo run package test test-asan bench format format-check clean
+.PHONY: all build deps demo run package test check test-asan bench fuzz format format-check clean
 
 all: build
 
@@ -33,12 +33,40 @@ package: deps
 	$(MAKE) build
 	cmake --build --preset $(PRESET) --target package
 
+# The whole suite twice: the normal build, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak detection on).
 test: deps format-check
+	$(MAKE) check PRESET=default
+	$(MAKE) check PRESET=asan
+
+# One preset's build and suite.
+check:
 	$(MAKE) build
 	ctest --preset $(PRESET)
 
-test-asan:
-	$(MAKE) test PRESET=asan
+test-asan: deps
+	$(MAKE) check PRESET=asan
+
+# Each libFuzzer target for FUZZ_SECONDS, from the seed corpus and what
+# earlier runs found (build/fuzz/corpus). A crash stops here, its input kept
+# in build/fuzz/findings.
+FUZZ_SECONDS ?= 60
+FUZZ_DIR := build/fuzz
+FUZZ_TARGETS := wav_header comparison_run
+
+$(FUZZ_DIR)/build.ninja:
+	cmake --preset fuzz
+
+fuzz: deps $(FUZZ_DIR)/build.ninja
+	cmake --build --preset fuzz --target $(FUZZ_TARGETS:%=fuzz_%) make-seed-corpus
+	$(FUZZ_DIR)/fuzz/make-seed-corpus $(FUZZ_DIR)/seeds
+	mkdir -p $(FUZZ_DIR)/findings
+	set -e; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$target; \
+	  $(FUZZ_DIR)/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/findings/$$target- \
+	    $(FUZZ_DIR)/corpus/$$target $(FUZZ_DIR)/seeds/$$target; \
+	done
 
 # Speed measurements (not part of `make test`); bench/vs-cmp is run by hand.
 bench: build

@@ -1,0 +1,82 @@
+#include "tests/faults/child_process.h"
+
+#include <grp.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail_in_child(const char* what) {
+  const std::string text = std::string("child_process: ") + what + " failed\n";
+  (void)!write(STDERR_FILENO, text.data(), text.size());
+  _exit(127);
+}
+
+// Reads both pipes to their end, whichever fills first.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err};
+  int open_count = 2;
+  char chunk[65536];
+  while (open_count > 0) {
+    if (poll(fds, 2, -1) < 0) throw std::runtime_error("poll failed");
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      const ssize_t n = read(fds[k].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sinks[k]->append(chunk, static_cast<std::size_t>(n));
+      } else {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        --open_count;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  int out_pipe[2];
+  int err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[0]);
+    close(err_pipe[1]);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) fail_in_child("chdir");
+    for (const std::string& pair : options.env_set) {
+      if (putenv(const_cast<char*>(pair.c_str())) != 0) fail_in_child("putenv");
+    }
+    if (options.as_nobody &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      fail_in_child("dropping privileges");
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    fail_in_child("exec");
+  }
+
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  ProcessResult result;
+  drain(out_pipe[0], err_pipe[0], result.out, result.err);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::string cli_path() { return WAVTWIN_CLI_PATH; }

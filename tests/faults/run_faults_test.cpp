@@ -1,0 +1,158 @@
+// Another program shortens, rewrites or deletes a file while a run is under
+// way. Once a file is loaded the run works on its own copy: it neither
+// crashes nor reports anything but the data it loaded.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/comparison_run.h"
+#include "gtest/gtest.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/wav_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+WavFixture stereo16(Bytes samples) {
+  WavFixture wav;
+  wav.samples = std::move(samples);
+  return wav;
+}
+
+// Two files with a drop between them, so that the run has a fifth event
+// point, after the difference line.
+struct Pair {
+  TempDir dir;
+  Bytes a = noise(4000, 4, 7);
+  Bytes b = cat({slice(a, 0, 6000), slice(a, 6400, a.size())});
+  std::string file1 = dir.write("one.wav", stereo16(a));
+  std::string file2 = dir.write("two.wav", stereo16(b));
+};
+
+enum class Fault { shorten, empty, rewrite_in_place, replace, remove };
+
+void inflict(Fault fault, const std::string& name) {
+  switch (fault) {
+    case Fault::shorten: fs::resize_file(name, 100); break;
+    case Fault::empty: fs::resize_file(name, 0); break;
+    case Fault::rewrite_in_place: {
+      // Same inode, same size, every byte of the data changed.
+      std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(44);
+      file << std::string(fs::file_size(name) - 44, '\x55');
+      break;
+    }
+    case Fault::replace: {
+      // A writer that saves to a new file and renames it over the old one.
+      const std::string fresh = name + ".new";
+      std::ofstream(fresh, std::ios::binary) << std::string(fs::file_size(name), '\x33');
+      fs::rename(fresh, name);
+      break;
+    }
+    case Fault::remove: fs::remove(name); break;
+  }
+}
+
+const char* fault_name(Fault fault) {
+  switch (fault) {
+    case Fault::shorten: return "shortened";
+    case Fault::empty: return "emptied";
+    case Fault::rewrite_in_place: return "rewritten_in_place";
+    case Fault::replace: return "replaced";
+    case Fault::remove: return "deleted";
+  }
+  return "";
+}
+
+void PrintTo(Fault fault, std::ostream* out) { *out << fault_name(fault); }
+
+std::vector<std::string> undisturbed_transcript() {
+  Pair pair;
+  RecordingWindow window;
+  run_comparison(pair.file1, pair.file2, window);
+  return window.transcript;
+}
+
+// The event points of a run: 1 before loading file 1, 2 before loading file
+// 2, 3 before the silence skip, 4 before the walk, 5 after the difference.
+struct Moment {
+  int event_point;
+  int which;  // the file hit, already loaded at that point
+};
+
+void PrintTo(const Moment& moment, std::ostream* out) {
+  *out << "file " << moment.which << " at event point " << moment.event_point;
+}
+
+class Fault_after_loading : public testing::TestWithParam<std::tuple<Moment, Fault>> {};
+
+TEST_P(Fault_after_loading, changes_nothing_in_the_log) {
+  const Moment moment = std::get<0>(GetParam());
+  const Fault fault = std::get<1>(GetParam());
+  const std::vector<std::string> expected = undisturbed_transcript();
+  ASSERT_EQ(std::count(expected.begin(), expected.end(), RecordingWindow::event_marker), 5);
+
+  Pair pair;
+  RecordingWindow window;
+  bool applied = false;
+  window.on_events = [&] {
+    if (window.event_points != moment.event_point) return;
+    inflict(fault, moment.which == 1 ? pair.file1 : pair.file2);
+    applied = true;
+  };
+  const RunResult result = run_comparison(pair.file1, pair.file2, window);
+  EXPECT_TRUE(applied);
+  EXPECT_TRUE(result.summarised);
+  EXPECT_TRUE(window.boxes.empty());
+  EXPECT_EQ(window.transcript, expected);
+}
+
+std::string case_name(const testing::TestParamInfo<Fault_after_loading::ParamType>& param) {
+  const Moment moment = std::get<0>(param.param);
+  return std::string("file") + std::to_string(moment.which) + "_" +
+         fault_name(std::get<1>(param.param)) + "_at_event_point_" +
+         std::to_string(moment.event_point);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Fault_after_loading,
+    testing::Combine(testing::Values(Moment{2, 1}, Moment{3, 1}, Moment{3, 2}, Moment{4, 1},
+                                     Moment{4, 2}, Moment{5, 1}, Moment{5, 2}),
+                     testing::Values(Fault::shorten, Fault::empty, Fault::rewrite_in_place,
+                                     Fault::replace, Fault::remove)),
+    case_name);
+
+// Before its load a file is still open: deleting its name takes nothing
+// away, and cutting it short leaves the bytes that remain, which the run
+// counts and compares like any short data chunk.
+TEST(Fault_before_loading, deleting_the_name_changes_nothing) {
+  const std::vector<std::string> expected = undisturbed_transcript();
+  Pair pair;
+  RecordingWindow window;
+  window.on_events = [&] {
+    if (window.event_points == 1) fs::remove(pair.file1);
+    if (window.event_points == 2) fs::remove(pair.file2);
+  };
+  run_comparison(pair.file1, pair.file2, window);
+  EXPECT_EQ(window.transcript, expected);
+}
+
+TEST(Fault_before_loading, cutting_short_loads_what_remains) {
+  Pair pair;
+  RecordingWindow window;
+  window.on_events = [&] {
+    if (window.event_points == 1) fs::resize_file(pair.file1, 44 + 1000 * 4 + 2);
+  };
+  const RunResult result = run_comparison(pair.file1, pair.file2, window);
+  ASSERT_TRUE(result.summarised);
+  EXPECT_EQ(window.lines.at(1), "ファイル１は 1000 サンプルあります");
+  EXPECT_EQ(result.compared, 1000);
+  EXPECT_EQ(result.differences, 0);
+}
+
+}  // namespace
