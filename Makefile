@@ -21,7 +21,9 @@ build: $(BUILD_DIR)/build.ninja
 demo: deps
 	$(MAKE) build
 	$(EXAMPLES)/make-example-pair $(EXAMPLES)
-	-$(CLI) $(EXAMPLES)/original.wav $(EXAMPLES)/copy.wav
+	@status=0; $(CLI) $(EXAMPLES)/original.wav $(EXAMPLES)/copy.wav || status=$$?; \
+	  echo "wavtwin-cli exit status: $$status (1: the files differ, as this pair does)"; \
+	  [ $$status -eq 1 ]
 
 # The window; FILES="a.wav b.wav" fills its two name boxes.
 run:

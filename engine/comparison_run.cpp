@@ -28,6 +28,21 @@ std::int64_t frame_bytes_of(const WaveInfo& info) {
   return std::int32_t{info.channels} * std::int32_t{info.bits_per_sample} / 8;
 }
 
+// One file's data chunk, read between its two log lines; empty, after the
+// box, when the memory could not be had.
+std::optional<SampleBuffer> load_logged(int which, WaveInfo& info, const std::string& name,
+                                        std::int64_t fb, WindowOps& window) {
+  window.add_line(log_text::reading_file(which));
+  window.process_messages();
+  std::optional<SampleBuffer> samples = load_samples(info);
+  if (!samples) {
+    report_load_error(name, window);
+    return samples;
+  }
+  window.add_line(log_text::file_samples(which, static_cast<std::int64_t>(samples->size()) / fb));
+  return samples;
+}
+
 }  // namespace
 
 const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
@@ -77,23 +92,10 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   }
   if (observer != nullptr) observer->formats_accepted(file1.info, file2.info);
 
-  window.add_line(log_text::reading_file(1));
-  window.process_messages();
-  std::optional<SampleBuffer> samples1 = load_samples(file1.info);
-  if (!samples1) {
-    report_load_error(file1_name, window);
-    return result;
-  }
-  window.add_line(log_text::file_samples(1, samples1->size() / fb));
-
-  window.add_line(log_text::reading_file(2));
-  window.process_messages();
-  std::optional<SampleBuffer> samples2 = load_samples(file2.info);
-  if (!samples2) {
-    report_load_error(file2_name, window);
-    return result;
-  }
-  window.add_line(log_text::file_samples(2, samples2->size() / fb));
+  const std::optional<SampleBuffer> samples1 = load_logged(1, file1.info, file1_name, fb, window);
+  if (!samples1) return result;
+  const std::optional<SampleBuffer> samples2 = load_logged(2, file2.info, file2_name, fb, window);
+  if (!samples2) return result;
 
   window.add_line(log_text::skipping_silence());
   window.process_messages();
