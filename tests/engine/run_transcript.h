@@ -73,7 +73,3 @@ inline Compared compare(const WavFixture& a, const WavFixture& b) {
   run.result = run_comparison(dir.write("1.wav", a), dir.write("2.wav", b), run.window);
   return run;
 }
-
-inline WavFixture stereo16(Bytes samples) {
-  return WavFixture{.channels = 2, .bits_per_sample = 16, .samples = std::move(samples)};
-}

@@ -16,12 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-WavFixture stereo16(Bytes samples) {
-  WavFixture wav;
-  wav.samples = std::move(samples);
-  return wav;
-}
-
 // A pair whose copy lost two stretches, so that the log has something to say.
 struct Pair {
   TempDir dir;

@@ -121,12 +121,6 @@ Measured measure(const std::function<RunResult(RecordingWindow&)>& run) {
   return m;
 }
 
-WavFixture stereo16(Bytes samples) {
-  WavFixture wav;
-  wav.samples = std::move(samples);
-  return wav;
-}
-
 constexpr std::size_t frames = 256 * 1024;  // 1 MiB of stereo 16-bit data
 constexpr std::size_t data_bytes = frames * 4;
 

@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-WavFixture stereo16(Bytes samples) {
-  WavFixture wav;
-  wav.samples = std::move(samples);
-  return wav;
-}
-
 // Two files with a drop between them, so that the run has a fifth event
 // point, after the difference line.
 struct Pair {

@@ -34,6 +34,11 @@ struct WavFixture {
   std::vector<Chunk> after_data{};
 };
 
+// 16-bit stereo at 44.1 kHz, the commonest format, holding these bytes.
+inline WavFixture stereo16(Bytes samples) {
+  return WavFixture{.channels = 2, .bits_per_sample = 16, .samples = std::move(samples)};
+}
+
 // The whole file image.
 Bytes wav_bytes(const WavFixture& wav);
 
