@@ -4,17 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/load_word.h"
+
 namespace {
 
 // Large enough that the call costs nothing beside the comparison, small
 // enough that finding the byte inside a differing block stays cheap.
 constexpr std::uint64_t block_bytes = 4096;
-
-std::uint64_t load_word(const unsigned char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
 
 // Offset of the first byte at which `a` and `b` differ, within `count`
 // bytes that are known to hold a difference.

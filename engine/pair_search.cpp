@@ -12,7 +12,6 @@ namespace {
 using window_index::IndexMemory;
 using window_index::Key;
 using window_index::KeyFilter;
-using window_index::load_word;
 using window_index::mix;
 using window_index::WindowIndex;
 using window_index::WordTable;

@@ -3,18 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/load_word.h"
 #include "engine/log_text.h"
 #include "engine/pair_search.h"
-
-namespace {
-
-std::uint64_t load_word(const unsigned char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-}  // namespace
 
 std::int64_t search_bytes_for(const RunState& state) {
   const std::int64_t match_bytes = match_frames * state.frame_bytes;

@@ -8,15 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/load_word.h"
+
 namespace window_index {
 
 using Key = std::uint64_t;
-
-inline std::uint64_t load_word(const unsigned char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
 
 inline Key mix(Key x) {
   x ^= x >> 33;
