@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::int64_t frames = std::int64_t{64} << 20;  // 256 MB of 16-bit stereo
 
-bool walk_frame_by_frame(RunState& s) {
-  while (s.end1 - s.pos1 >= s.frame_bytes && s.end2 - s.pos2 >= s.frame_bytes) {
-    if (std::memcmp(s.pos1, s.pos2, static_cast<std::size_t>(s.frame_bytes)) != 0) return true;
-    s.pos1 += s.frame_bytes;
-    s.pos2 += s.frame_bytes;
-    s.compared += 1;
-  }
-  return false;
-}
-
 template <bool (*walk)(RunState&)>
 void BM_walk_equal(benchmark::State& bench) {
   static const StreamPair pair = [] {
