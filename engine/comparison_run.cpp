@@ -1,6 +1,7 @@
 #include "engine/comparison_run.h"
 
 #include "engine/frame_walk.h"
+#include "engine/load_pair.h"
 #include "engine/log_text.h"
 #include "engine/resync_search.h"
 #include "wav/wav_header.h"
@@ -26,21 +27,6 @@ bool formats_agree(const WaveInfo& a, const WaveInfo& b) {
 // stepped over.
 std::int64_t frame_bytes_of(const WaveInfo& info) {
   return std::int32_t{info.channels} * std::int32_t{info.bits_per_sample} / 8;
-}
-
-// One file's data chunk, read between its two log lines; empty, after the
-// box, when the memory could not be had.
-std::optional<SampleBuffer> load_logged(int which, WaveInfo& info, const std::string& name,
-                                        std::int64_t fb, WindowOps& window) {
-  window.add_line(log_text::reading_file(which));
-  window.process_messages();
-  std::optional<SampleBuffer> samples = load_samples(info);
-  if (!samples) {
-    report_load_error(name, window);
-    return samples;
-  }
-  window.add_line(log_text::file_samples(which, static_cast<std::int64_t>(samples->size()) / fb));
-  return samples;
 }
 
 }  // namespace
@@ -92,21 +78,23 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   }
   if (observer != nullptr) observer->formats_accepted(file1.info, file2.info);
 
-  const std::optional<SampleBuffer> samples1 = load_logged(1, file1.info, file1_name, fb, window);
-  if (!samples1) return result;
-  const std::optional<SampleBuffer> samples2 = load_logged(2, file2.info, file2_name, fb, window);
-  if (!samples2) return result;
+  LoadedPair loaded;
+  if (!load_pair(file1.info, file1_name, file2.info, file2_name, fb, window, loaded)) {
+    return result;
+  }
+  const SampleBuffer& samples1 = *loaded.samples1;
+  const SampleBuffer& samples2 = *loaded.samples2;
 
   window.add_line(log_text::skipping_silence());
   window.process_messages();
   RunState s{};
-  s.buf1 = samples1->data();
-  s.end1 = s.buf1 + samples1->size();
-  s.buf2 = samples2->data();
-  s.end2 = s.buf2 + samples2->size();
+  s.buf1 = samples1.data();
+  s.end1 = s.buf1 + samples1.size();
+  s.buf2 = samples2.data();
+  s.end2 = s.buf2 + samples2.size();
   s.frame_bytes = fb;
-  s.pos1 = skip_silence(s.buf1, samples1->size(), fb);
-  s.pos2 = skip_silence(s.buf2, samples2->size(), fb);
+  s.pos1 = skip_silence(s.buf1, samples1.size(), fb);
+  s.pos2 = skip_silence(s.buf2, samples2.size(), fb);
   window.add_line(log_text::silent_part(1, frame_number(s.buf1, s.pos1, fb)));
   window.add_line(log_text::silent_part(2, frame_number(s.buf2, s.pos2, fb)));
   window.add_line("");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/load_samples.h"
 #include "engine/run_observer.h"
 #include "engine/sample_buffer.h"
 #include "engine/window_ops.h"
@@ -30,12 +31,6 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
 // frame (the end when `length` is a whole number of frames).
 const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
                                   std::int64_t frame_bytes);
-
-// Reads the data chunk body from where wav_open left the stream. The buffer
-// holds what was really read, and `info.data_size` becomes that count. The
-// memory taken is at most the declared size, and no more than the file can
-// still deliver. Empty when the memory could not be had.
-std::optional<SampleBuffer> load_samples(WaveInfo& info);
 
 void report_open_error(const std::string& name, WindowOps& window);
 void report_load_error(const std::string& name, WindowOps& window);

@@ -1,10 +1,10 @@
+#include "engine/load_samples.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-
-#include "engine/comparison_run.h"
 
 namespace {
 
@@ -39,25 +39,6 @@ std::uint64_t read_at(int fd, unsigned char* into, std::uint64_t count, off_t of
   return got;
 }
 
-// A file of known length: the whole rest in one read. The memory is private
-// and the copy is taken now, so a later change to the file cannot reach it.
-std::optional<SampleBuffer> load_file(std::FILE* stream, std::uint64_t capacity) {
-  std::optional<SampleBuffer> buffer = SampleBuffer::reserve(capacity);
-  if (!buffer) return std::nullopt;
-  const int fd = fileno(stream);
-  const off_t file_offset = lseek(fd, 0, SEEK_CUR);
-  std::uint64_t got = 0;
-  if (file_offset >= 0) {
-    const std::uint64_t ahead = std::min(capacity, bytes_read_ahead(stream, file_offset));
-    got = std::fread(buffer->bytes(), 1, ahead, stream);
-    if (got == ahead) got += read_at(fd, buffer->bytes() + got, capacity - got, file_offset);
-  } else {
-    got = std::fread(buffer->bytes(), 1, capacity, stream);
-  }
-  buffer->set_size(got);
-  return buffer;
-}
-
 // A stream of unknown length: grow the buffer as data arrives, never beyond
 // the declared size.
 std::optional<SampleBuffer> load_growing(std::FILE* stream, std::uint64_t declared) {
@@ -80,15 +61,40 @@ std::optional<SampleBuffer> load_growing(std::FILE* stream, std::uint64_t declar
 
 }  // namespace
 
-std::optional<SampleBuffer> load_samples(WaveInfo& info) {
-  const std::uint64_t declared = info.data_size;
+std::optional<std::uint64_t> bytes_to_load(const WaveInfo& info) {
   // A header may declare more than the file holds; take no more memory than
   // the bytes that can really arrive.
   const std::optional<std::uint64_t> remaining = bytes_remaining(info.fp);
-  std::optional<SampleBuffer> loaded = remaining
-                                           ? load_file(info.fp, std::min(declared, *remaining))
-                                           : load_growing(info.fp, declared);
-  if (!loaded) return std::nullopt;
-  info.data_size = static_cast<std::uint32_t>(loaded->size());
-  return loaded;
+  if (!remaining) return std::nullopt;
+  return std::min<std::uint64_t>(info.data_size, *remaining);
+}
+
+// The whole rest in one read. The memory is private and the copy is taken
+// now, so a later change to the file cannot reach it.
+void read_into(WaveInfo& info, SampleBuffer& buffer) {
+  std::FILE* stream = info.fp;
+  const std::uint64_t capacity = buffer.capacity();
+  const int fd = fileno(stream);
+  const off_t file_offset = lseek(fd, 0, SEEK_CUR);
+  std::uint64_t got = 0;
+  if (file_offset >= 0) {
+    const std::uint64_t ahead = std::min(capacity, bytes_read_ahead(stream, file_offset));
+    got = std::fread(buffer.bytes(), 1, ahead, stream);
+    if (got == ahead) got += read_at(fd, buffer.bytes() + got, capacity - got, file_offset);
+  } else {
+    got = std::fread(buffer.bytes(), 1, capacity, stream);
+  }
+  buffer.set_size(got);
+  info.data_size = static_cast<std::uint32_t>(got);
+}
+
+std::optional<SampleBuffer> load_samples(WaveInfo& info) {
+  if (const std::optional<std::uint64_t> length = bytes_to_load(info)) {
+    std::optional<SampleBuffer> buffer = SampleBuffer::reserve(*length);
+    if (buffer) read_into(info, *buffer);
+    return buffer;
+  }
+  std::optional<SampleBuffer> grown = load_growing(info.fp, info.data_size);
+  if (grown) info.data_size = static_cast<std::uint32_t>(grown->size());
+  return grown;
 }

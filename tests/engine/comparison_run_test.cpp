@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "tests/engine/run_transcript.h"
 #include "wav/wav_header.h"
 
@@ -264,35 +266,75 @@ TEST(LoadSamples, ReadsFromAPipeUpToTheDeclaredSize) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-TEST(LoadSamples, MemoryThatCannotBeHadEndsTheRunWithABox) {
-  // A sparse 3 GiB data chunk under an address-space limit of 1 GiB, in a
-  // child so that the limit stays there.
-  TempDir dir;
-  const std::string big = (dir.path() / "big.wav").string();
-  {
-    const Bytes head = slice(
-        wav_bytes(WavFixture{.samples = Bytes(4, 1), .declared_data_size = 3LL << 30}), 0, 44 + 4);
-    std::FILE* out = std::fopen(big.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(head.data(), 1, head.size(), out);
-    std::fclose(out);
-    ASSERT_EQ(truncate(big.c_str(), 44 + (3LL << 30)), 0);
+// A sparse file with a data chunk of `data_bytes` (of which only the first
+// frame is written), so that a large load costs no disk.
+std::string sparse_wav(const TempDir& dir, const char* name, std::int64_t data_bytes) {
+  const std::string path = (dir.path() / name).string();
+  const Bytes head = slice(
+      wav_bytes(WavFixture{.samples = Bytes(4, 1), .declared_data_size = data_bytes}), 0, 44 + 4);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return "";
+  std::fwrite(head.data(), 1, head.size(), out);
+  std::fclose(out);
+  return truncate(path.c_str(), 44 + data_bytes) == 0 ? path : "";
+}
+
+long address_space_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string field;
+  while (status >> field) {
+    if (field == "VmSize:") {
+      long kib = 0;
+      status >> kib;
+      return kib * 1024;
+    }
   }
+  return -1;
+}
+
+// Runs the comparison in a child under a limit on its address space of
+// `headroom` bytes beyond what it already holds, and tells whether the run
+// showed exactly `lines` and then the load box for `failing`.
+bool ends_with_load_box(const std::string& file1, const std::string& file2, long headroom,
+                        const Lines& lines, const std::string& failing) {
   const pid_t child = fork();
   if (child == 0) {
-    const rlimit limit{1LL << 30, 1LL << 30};
-    setrlimit(RLIMIT_AS, &limit);
     RecordingWindow window;
-    const RunResult result = run_comparison(big, big, window);
+    const long limit = address_space_bytes() + headroom;
+    const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    setrlimit(RLIMIT_AS, &cap);
+    const RunResult result = run_comparison(file1, file2, window);
     const bool as_expected = !result.summarised && window.boxes.size() == 1 &&
-                             window.boxes[0].text == big + " を読みこめませんでした" &&
-                             window.boxes[0].caption == "失敗" &&
-                             window.lines == Lines{"ファイル１を読みこんでいます"};
+                             window.boxes[0].text == failing + " を読みこめませんでした" &&
+                             window.boxes[0].caption == "失敗" && window.lines == lines;
     _exit(as_expected ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(LoadSamples, MemoryThatCannotBeHadEndsTheRunWithABox) {
+  TempDir dir;
+  const std::string big = sparse_wav(dir, "big.wav", 3LL << 30);
+  ASSERT_FALSE(big.empty());
+  EXPECT_TRUE(ends_with_load_box(big, big, 1L << 30, Lines{"ファイル１を読みこんでいます"}, big));
+}
+
+// Room for one of two equal files: the memory of file 1 is taken first, so
+// file 1 is loaded and counted and the box names file 2, as when one file is
+// loaded after the other, however the two loads overlap.
+TEST(LoadSamples, RoomForOneOfTwoFilesLoadsFile1AndNamesFile2) {
+  TempDir dir;
+  constexpr std::int64_t data_bytes = 64LL << 20;
+  const std::string one = sparse_wav(dir, "one.wav", data_bytes);
+  const std::string two = sparse_wav(dir, "two.wav", data_bytes);
+  ASSERT_FALSE(one.empty() || two.empty());
+  const Lines lines{"ファイル１を読みこんでいます", "ファイル１は 16777216 サンプルあります",
+                    "ファイル２を読みこんでいます"};
+  for (int round = 0; round < 5; ++round) {
+    EXPECT_TRUE(ends_with_load_box(one, two, data_bytes + (32L << 20), lines, two));
+  }
 }
 #endif
 

@@ -1,0 +1,107 @@
+#include "engine/load_pair.h"
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "engine/comparison_run.h"
+#include "engine/load_samples.h"
+#include "engine/log_text.h"
+
+namespace {
+
+// A read into reserved memory on a thread of its own, joined before the
+// buffer is used or released. Where no thread can be had, the read is done
+// by wait() on the caller's thread.
+class ReadOnThread {
+ public:
+  ReadOnThread(WaveInfo& info, SampleBuffer& buffer) : info_(info), buffer_(buffer) {
+    try {
+      thread_ = std::thread([this] { read_into(info_, buffer_); });
+    } catch (const std::system_error&) {
+    }
+  }
+  ReadOnThread(const ReadOnThread&) = delete;
+  ReadOnThread& operator=(const ReadOnThread&) = delete;
+  ~ReadOnThread() { wait(); }
+
+  void wait() {
+    if (done_) return;
+    if (thread_.joinable()) {
+      thread_.join();
+    } else {
+      read_into(info_, buffer_);
+    }
+    done_ = true;
+  }
+
+ private:
+  WaveInfo& info_;
+  SampleBuffer& buffer_;
+  std::thread thread_;
+  bool done_ = false;
+};
+
+std::int64_t frames_in(const SampleBuffer& samples, std::int64_t frame_bytes) {
+  return static_cast<std::int64_t>(samples.size()) / frame_bytes;
+}
+
+bool load_one_after_the_other(WaveInfo& info1, const std::string& name1, WaveInfo& info2,
+                              const std::string& name2, std::int64_t frame_bytes, WindowOps& window,
+                              LoadedPair& loaded) {
+  loaded.samples1 = load_samples(info1);
+  if (!loaded.samples1) {
+    report_load_error(name1, window);
+    return false;
+  }
+  window.add_line(log_text::file_samples(1, frames_in(*loaded.samples1, frame_bytes)));
+  window.add_line(log_text::reading_file(2));
+  window.process_messages();
+  loaded.samples2 = load_samples(info2);
+  if (!loaded.samples2) {
+    report_load_error(name2, window);
+    loaded.samples1.reset();
+    return false;
+  }
+  window.add_line(log_text::file_samples(2, frames_in(*loaded.samples2, frame_bytes)));
+  return true;
+}
+
+}  // namespace
+
+bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const std::string& name2,
+               std::int64_t frame_bytes, WindowOps& window, LoadedPair& loaded) {
+  window.add_line(log_text::reading_file(1));
+  window.process_messages();
+
+  // A pipe's buffer grows as its data arrives, so its memory is not all
+  // taken up front; such a pair is loaded one file after the other.
+  const std::optional<std::uint64_t> length1 = bytes_to_load(info1);
+  const std::optional<std::uint64_t> length2 = bytes_to_load(info2);
+  if (!length1 || !length2) {
+    return load_one_after_the_other(info1, name1, info2, name2, frame_bytes, window, loaded);
+  }
+
+  loaded.samples1 = SampleBuffer::reserve(*length1);
+  if (!loaded.samples1) {
+    report_load_error(name1, window);
+    return false;
+  }
+  std::optional<SampleBuffer> samples2 = SampleBuffer::reserve(*length2);
+  {
+    std::optional<ReadOnThread> read2;
+    if (samples2) read2.emplace(info2, *samples2);
+    read_into(info1, *loaded.samples1);
+    window.add_line(log_text::file_samples(1, frames_in(*loaded.samples1, frame_bytes)));
+    window.add_line(log_text::reading_file(2));
+    window.process_messages();
+  }
+  if (!samples2) {
+    report_load_error(name2, window);
+    loaded.samples1.reset();
+    return false;
+  }
+  loaded.samples2 = std::move(samples2);
+  window.add_line(log_text::file_samples(2, frames_in(*loaded.samples2, frame_bytes)));
+  return true;
+}
