@@ -5,6 +5,7 @@
 
 #include "engine/load_word.h"
 #include "engine/log_text.h"
+#include "engine/offset_screen.h"
 #include "engine/pair_search.h"
 
 std::int64_t search_bytes_for(const RunState& state) {
@@ -34,16 +35,33 @@ ResyncFinding find_resync(const RunState& state) {
   // call.
   const std::uint64_t first1 = load_word(pos1);
   const std::uint64_t first2 = load_word(pos2);
-  for (std::int64_t k = 1; k <= offsets; ++k) {
+  auto try_offset = [&](std::int64_t k, ResyncFinding& found) {
     const std::int64_t e = k * fb;
     const std::uint64_t ahead1 = load_word(pos1 + e);
     const std::uint64_t ahead2 = load_word(pos2 + e);
-    if (ahead2 == first1 && agree(pos1, pos2 + e))
-      return {ResyncOutcome::file1_dropped, 0, e, 0, k};
-    if (ahead1 == first2 && agree(pos1 + e, pos2))
-      return {ResyncOutcome::file2_dropped, e, 0, 0, k};
-    if (ahead1 == ahead2 && agree(pos1 + e, pos2 + e))
-      return {ResyncOutcome::corrupted, e, e, k, 0};
+    if (ahead2 == first1 && agree(pos1, pos2 + e)) {
+      found = {ResyncOutcome::file1_dropped, 0, e, 0, k};
+    } else if (ahead1 == first2 && agree(pos1 + e, pos2)) {
+      found = {ResyncOutcome::file2_dropped, e, 0, 0, k};
+    } else if (ahead1 == ahead2 && agree(pos1 + e, pos2 + e)) {
+      found = {ResyncOutcome::corrupted, e, e, k, 0};
+    } else {
+      return false;
+    }
+    return true;
+  };
+  // Almost every offset fails all three first-word tests; where frames are
+  // four or eight bytes long the screen rules out several at once, and only
+  // the offsets it leaves are tried one by one.
+  const std::int64_t step = offset_screen::offsets_per_step(fb);
+  ResyncFinding found{};
+  for (std::int64_t k = 1; k <= offsets;) {
+    const std::int64_t from = offset_screen::next_candidate(pos1, pos2, fb, k, offsets);
+    const std::int64_t to = std::min(offsets, from + step - 1);
+    for (std::int64_t candidate = from; candidate <= to; ++candidate) {
+      if (try_offset(candidate, found)) return found;
+    }
+    k = to + 1;
   }
 
   return find_corruption_and_drop({pos1, pos2, fb, offsets}, default_quick_key_misses(offsets));
