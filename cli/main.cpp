@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
 
   TerminalWindow terminal(stdout, stderr);
   const RunResult result = run_comparison(cl.file1, cl.file2, terminal);
+  terminal.flush();
   if (!result.summarised) return exit_trouble;
   return result.differences == 0 && result.dropped == 0 ? exit_same : exit_different;
 }

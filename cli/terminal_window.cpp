@@ -6,17 +6,38 @@
 
 #include "cli/exit_status.h"
 
-void write_line(std::FILE* stream, const std::string& line) {
-  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
-                       std::fputc('\n', stream) != EOF && std::fflush(stream) == 0;
-  if (written) return;
+namespace {
+
+[[noreturn]] void write_failed() {
   if (errno != EPIPE) std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(errno));
   std::_Exit(exit_trouble);
 }
 
-void TerminalWindow::add_line(const std::string& line) { write_line(out_, line); }
+}  // namespace
+
+void put_line(std::FILE* stream, const std::string& line) {
+  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
+                       std::fputc('\n', stream) != EOF;
+  if (!written) write_failed();
+}
+
+void flush_stream(std::FILE* stream) {
+  if (std::fflush(stream) != 0) write_failed();
+}
+
+void write_line(std::FILE* stream, const std::string& line) {
+  put_line(stream, line);
+  flush_stream(stream);
+}
+
+void TerminalWindow::add_line(const std::string& line) { put_line(out_, line); }
+
+void TerminalWindow::process_messages() { flush_stream(out_); }
 
 void TerminalWindow::message_box(const std::string& text, const std::string& /*caption*/,
                                  int /*flags*/) {
+  flush_stream(out_);
   write_line(err_, text);
 }
+
+void TerminalWindow::flush() { flush_stream(out_); }
