@@ -46,27 +46,6 @@ std::int64_t frames_in(const SampleBuffer& samples, std::int64_t frame_bytes) {
   return static_cast<std::int64_t>(samples.size()) / frame_bytes;
 }
 
-bool load_one_after_the_other(WaveInfo& info1, const std::string& name1, WaveInfo& info2,
-                              const std::string& name2, std::int64_t frame_bytes, WindowOps& window,
-                              LoadedPair& loaded) {
-  loaded.samples1 = load_samples(info1);
-  if (!loaded.samples1) {
-    report_load_error(name1, window);
-    return false;
-  }
-  window.add_line(log_text::file_samples(1, frames_in(*loaded.samples1, frame_bytes)));
-  window.add_line(log_text::reading_file(2));
-  window.process_messages();
-  loaded.samples2 = load_samples(info2);
-  if (!loaded.samples2) {
-    report_load_error(name2, window);
-    loaded.samples1.reset();
-    return false;
-  }
-  window.add_line(log_text::file_samples(2, frames_in(*loaded.samples2, frame_bytes)));
-  return true;
-}
-
 }  // namespace
 
 bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const std::string& name2,
@@ -78,24 +57,30 @@ bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const
   // taken up front; such a pair is loaded one file after the other.
   const std::optional<std::uint64_t> length1 = bytes_to_load(info1);
   const std::optional<std::uint64_t> length2 = bytes_to_load(info2);
-  if (!length1 || !length2) {
-    return load_one_after_the_other(info1, name1, info2, name2, frame_bytes, window, loaded);
-  }
+  const bool at_once = length1 && length2;
 
-  loaded.samples1 = SampleBuffer::reserve(*length1);
+  std::optional<SampleBuffer> samples2;
+  std::optional<ReadOnThread> read2;  // joined before samples2 is moved or freed
+  if (at_once) {
+    loaded.samples1 = SampleBuffer::reserve(*length1);
+    if (loaded.samples1) {
+      samples2 = SampleBuffer::reserve(*length2);
+      if (samples2) read2.emplace(info2, *samples2);
+      read_into(info1, *loaded.samples1);
+    }
+  } else {
+    loaded.samples1 = load_samples(info1);
+  }
   if (!loaded.samples1) {
     report_load_error(name1, window);
     return false;
   }
-  std::optional<SampleBuffer> samples2 = SampleBuffer::reserve(*length2);
-  {
-    std::optional<ReadOnThread> read2;
-    if (samples2) read2.emplace(info2, *samples2);
-    read_into(info1, *loaded.samples1);
-    window.add_line(log_text::file_samples(1, frames_in(*loaded.samples1, frame_bytes)));
-    window.add_line(log_text::reading_file(2));
-    window.process_messages();
-  }
+  window.add_line(log_text::file_samples(1, frames_in(*loaded.samples1, frame_bytes)));
+  window.add_line(log_text::reading_file(2));
+  window.process_messages();
+
+  if (read2) read2->wait();
+  if (!at_once) samples2 = load_samples(info2);
   if (!samples2) {
     report_load_error(name2, window);
     loaded.samples1.reset();
