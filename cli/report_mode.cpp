@@ -46,8 +46,7 @@ int run_with_reports(const CommandLine& cl) {
     }
   }
 
-  TerminalWindow terminal(stdout, stderr);
-  ReportWindow window(terminal, cl.json ? nullptr : stdout);
+  ReportWindow window(stderr, cl.json ? nullptr : stdout);
   ReportCollector collector(window, cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
   const RunResult result = run_comparison(cl.file1, cl.file2, window, &collector);
   const RunReport report = collector.finish(result);

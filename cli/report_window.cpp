@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "cli/terminal_window.h"
+
 void ReportWindow::add_line(const std::string& line) {
   lines_.push_back(line);
   if (log_ == nullptr || log_error_ != 0) return;
@@ -11,8 +13,9 @@ void ReportWindow::add_line(const std::string& line) {
   if (!written) log_error_ = errno != 0 ? errno : EIO;
 }
 
-void ReportWindow::message_box(const std::string& text, const std::string& caption, int flags) {
-  terminal_.message_box(text, caption, flags);
+void ReportWindow::message_box(const std::string& text, const std::string& /*caption*/,
+                               int /*flags*/) {
+  write_line(err_, text);
   box_text_ = text;
 }
 

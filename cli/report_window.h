@@ -1,6 +1,7 @@
-// The window operations of a run that also feeds a report: boxes go on to
-// the terminal as usual, log lines to `log` when the log is wanted there, and
-// the lines and the box text are kept for the report to pick up.
+// The window operations of a run that also feeds a report: a box becomes one
+// line on `err` as on the plain terminal, log lines go to `log` (each written
+// out at once) when the log is wanted there, and the lines and the box text
+// are kept for the report to pick up. There are no events to handle.
 //
 // Unlike the plain terminal, a log that can no longer be written (a reader
 // that has gone away, `| head`) does not end the program: the run goes on
@@ -16,10 +17,10 @@
 
 class ReportWindow : public WindowOps {
  public:
-  ReportWindow(WindowOps& terminal, std::FILE* log) : terminal_(terminal), log_(log) {}
+  ReportWindow(std::FILE* err, std::FILE* log) : err_(err), log_(log) {}
 
   void add_line(const std::string& line) override;
-  void process_messages() override { terminal_.process_messages(); }
+  void process_messages() override {}
   void message_box(const std::string& text, const std::string& caption, int flags) override;
 
   // The lines added since the last call.
@@ -29,7 +30,7 @@ class ReportWindow : public WindowOps {
   int log_error() const { return log_error_; }
 
  private:
-  WindowOps& terminal_;
+  std::FILE* err_;
   std::FILE* log_;
   int log_error_ = 0;
   std::vector<std::string> lines_;
