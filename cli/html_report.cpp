@@ -96,6 +96,8 @@ std::string files_table(const RunReport& report) {
   out += row("bits per sample", num(f[0].bits_per_sample), num(f[1].bits_per_sample), true);
   out += row("frames loaded", num(f[0].frames), num(f[1].frames), true);
   out += row("leading silence (frames)", num(f[0].silence_frames), num(f[1].silence_frames), true);
+  out += row("not compared (frames)", num(report.summary_not_compared[0]),
+             num(report.summary_not_compared[1]), true);
   return out + "</table>";
 }
 
@@ -104,12 +106,25 @@ std::string result_line(const RunReport& report) {
     return "<p class=\"result trouble\">The comparison did not run: " + html_text(*report.error) +
            "</p>";
   }
-  if (report.summary_differences == 0 && report.summary_dropped == 0) {
+  const std::int64_t not_compared = report.summary_not_compared[0] + report.summary_not_compared[1];
+  if (report.summary_differences == 0 && report.summary_dropped == 0 && not_compared == 0) {
     return "<p class=\"result same\">The sample data agree.</p>";
   }
-  return "<p class=\"result differ\">The sample data differ: " +
-         std::to_string(report.summary_differences) + " places of difference, " +
-         std::to_string(report.summary_dropped) + " frames dropped.</p>";
+  std::string line;
+  if (report.summary_differences == 0 && report.summary_dropped == 0) {
+    line = "<p class=\"result differ\">Not all of the sample data were compared";
+  } else {
+    line = "<p class=\"result differ\">The sample data differ: " +
+           std::to_string(report.summary_differences) + " places of difference, " +
+           std::to_string(report.summary_dropped) + " frames dropped";
+  }
+  if (not_compared > 0) {
+    const int which = report.summary_not_compared[0] > 0 ? 1 : 2;
+    line += (report.summary_differences == 0 && report.summary_dropped == 0 ? ": " : "; ") +
+            std::to_string(not_compared) + " frames of file " + std::to_string(which) +
+            " not compared (file " + std::to_string(3 - which) + " ended first)";
+  }
+  return line + ".</p>";
 }
 
 std::string plots_note(const RunReport& report) {

@@ -56,6 +56,8 @@ std::string json_report(const RunReport& report) {
            {"compared", report.summary_compared},
            {"differences", report.summary_differences},
            {"dropped", report.summary_dropped},
+           {"not_compared",
+            frame_pair(report.summary_not_compared[0], report.summary_not_compared[1])},
        }},
   };
   return dumped(document);

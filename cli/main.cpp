@@ -34,8 +34,9 @@ const char* const usage_text =
     "      --version      output version information and exit\n"
     "\n"
     "An empty FILE is reported as no file given.\n"
-    "Exit status is 0 if the files agree, 1 if they differ (any place of difference\n"
-    "or dropped sample), 2 if trouble.\n";
+    "Exit status is 0 if the files agree (no place of difference, no dropped\n"
+    "sample, and every frame of both files compared), 1 if they differ or frames\n"
+    "of one file were left uncompared (a shorter copy), 2 if trouble.\n";
 
 }  // namespace
 
@@ -63,6 +64,5 @@ int main(int argc, char** argv) {
   TerminalWindow terminal(stdout, stderr);
   const RunResult result = run_comparison(cl.file1, cl.file2, terminal);
   terminal.flush();
-  if (!result.summarised) return exit_trouble;
-  return result.differences == 0 && result.dropped == 0 ? exit_same : exit_different;
+  return exit_status_of(result);
 }

@@ -104,6 +104,8 @@ RunReport ReportCollector::finish(const RunResult& result) {
     report_.summary_compared = result.compared;
     report_.summary_differences = result.differences;
     report_.summary_dropped = result.dropped;
+    report_.summary_not_compared[0] = result.not_compared1;
+    report_.summary_not_compared[1] = result.not_compared2;
   } else {
     report_.compared = false;
     report_.error = window_.box_text().value_or("");

@@ -71,6 +71,5 @@ int run_with_reports(const CommandLine& cl) {
     }
     return exit_trouble;
   }
-  if (!result.summarised) return exit_trouble;
-  return result.differences == 0 && result.dropped == 0 ? exit_same : exit_different;
+  return exit_status_of(result);
 }

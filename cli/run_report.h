@@ -53,7 +53,8 @@ struct RunReport {
   std::int64_t summary_compared = 0;
   std::int64_t summary_differences = 0;
   std::int64_t summary_dropped = 0;
-  std::optional<std::string> error;  // the box's text when the run ended early
+  std::int64_t summary_not_compared[2] = {0, 0};  // whole frames the walk never reached
+  std::optional<std::string> error;               // the box's text when the run ended early
 };
 
 // The name of an outcome in the reports.

@@ -29,7 +29,23 @@ std::int64_t frame_bytes_of(const WaveInfo& info) {
   return std::int32_t{info.channels} * std::int32_t{info.bits_per_sample} / 8;
 }
 
+// Whole frames from each position to its end. When the walk stopped because
+// one stream ran out, the other's are frames that nobody compared.
+struct FramesLeft {
+  std::int64_t file1;
+  std::int64_t file2;
+};
+
+FramesLeft frames_left(const RunState& s) {
+  return {(s.end1 - s.pos1) / s.frame_bytes, (s.end2 - s.pos2) / s.frame_bytes};
+}
+
 }  // namespace
+
+bool files_agree(const RunResult& result) {
+  return result.summarised && result.differences == 0 && result.dropped == 0 &&
+         result.not_compared1 == 0 && result.not_compared2 == 0;
+}
 
 const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
                                   std::int64_t frame_bytes) {
@@ -54,7 +70,7 @@ void report_bad_format(WindowOps& window) {
 
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
                          WindowOps& window, RunObserver* observer) {
-  RunResult result{false, 0, 0, 0};
+  RunResult result{false, 0, 0, 0, 0, 0};
 
   // Declared first so that the buffers are freed before the files close.
   OpenWave file1;
@@ -101,12 +117,22 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   window.process_messages();
   if (observer != nullptr) observer->silence_skipped(s);
 
-  while (walk_to_difference(s)) {
+  bool in_step = true;
+  while (in_step && walk_to_difference(s)) {
     const RunState at = s;
     ResyncFinding finding{};
-    const bool in_step = resync_after_mismatch(s, window, &finding);
+    in_step = resync_after_mismatch(s, window, &finding);
     if (observer != nullptr) observer->difference(at, finding, s);
-    if (!in_step) break;
+  }
+
+  // Where no agreement was found the log has said so; otherwise one stream
+  // ended, and what the other still holds must not pass for agreement.
+  FramesLeft left{0, 0};
+  if (in_step) left = frames_left(s);
+  if (left.file1 > 0 || left.file2 > 0) {
+    window.add_line(left.file1 > 0 ? log_text::not_compared(1, left.file1)
+                                   : log_text::not_compared(2, left.file2));
+    window.add_line("");
   }
   if (observer != nullptr) observer->finished(s);
 
@@ -117,5 +143,5 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   window.add_line(log_text::total_dropped(s.dropped));
   window.add_line("");
 
-  return {true, s.compared, s.differences, s.dropped};
+  return {true, s.compared, s.differences, s.dropped, left.file1, left.file2};
 }

@@ -21,7 +21,15 @@ struct RunResult {
   std::int64_t compared;
   std::int64_t differences;
   std::int64_t dropped;
+  // Whole frames that the walk never reached because the other stream ended
+  // first; at most one of the two is above 0.
+  std::int64_t not_compared1;
+  std::int64_t not_compared2;
 };
+
+// What the files' agreement rests on: a summary with no difference, no drop
+// and every whole frame of both files compared.
+bool files_agree(const RunResult& result);
 
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
                          WindowOps& window, RunObserver* observer = nullptr);

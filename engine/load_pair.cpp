@@ -17,7 +17,7 @@ class ReadOnThread {
  public:
   ReadOnThread(WaveInfo& info, SampleBuffer& buffer) : info_(info), buffer_(buffer) {
     try {
-      thread_ = std::thread([this] { read_into(info_, buffer_); });
+      thread_ = std::thread([this] { read_ = read_into(info_, buffer_); });
     } catch (const std::system_error&) {
     }
   }
@@ -25,20 +25,24 @@ class ReadOnThread {
   ReadOnThread& operator=(const ReadOnThread&) = delete;
   ~ReadOnThread() { wait(); }
 
-  void wait() {
-    if (done_) return;
+  // True when every byte asked for was read or the file ended first; false
+  // when a read failed.
+  bool wait() {
+    if (done_) return read_;
     if (thread_.joinable()) {
       thread_.join();
     } else {
-      read_into(info_, buffer_);
+      read_ = read_into(info_, buffer_);
     }
     done_ = true;
+    return read_;
   }
 
  private:
   WaveInfo& info_;
   SampleBuffer& buffer_;
   std::thread thread_;
+  bool read_ = false;
   bool done_ = false;
 };
 
@@ -66,7 +70,7 @@ bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const
     if (loaded.samples1) {
       samples2 = SampleBuffer::reserve(*length2);
       if (samples2) read2.emplace(info2, *samples2);
-      read_into(info1, *loaded.samples1);
+      if (!read_into(info1, *loaded.samples1)) loaded.samples1.reset();
     }
   } else {
     loaded.samples1 = load_samples(info1);
@@ -79,7 +83,7 @@ bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const
   window.add_line(log_text::reading_file(2));
   window.process_messages();
 
-  if (read2) read2->wait();
+  if (read2 && !read2->wait()) samples2.reset();
   if (!at_once) samples2 = load_samples(info2);
   if (!samples2) {
     report_load_error(name2, window);

@@ -11,7 +11,8 @@
 // The whole load. The buffer holds what was really read, and
 // `info.data_size` becomes that count. The memory taken is at most the
 // declared size, and no more than the file can still deliver. Empty when the
-// memory could not be had.
+// memory could not be had or a read failed (an error, not the end of the
+// file).
 std::optional<SampleBuffer> load_samples(WaveInfo& info);
 
 // The same load in two steps, for a file of known length, so that the memory
@@ -19,6 +20,6 @@ std::optional<SampleBuffer> load_samples(WaveInfo& info);
 // their own): first the room to reserve, the declared size but no more than
 // the file still holds, empty for a stream of unknown length (a pipe); then
 // the read into a buffer of that capacity, which sets its size and
-// `info.data_size`.
+// `info.data_size`, or returns false when a read fails.
 std::optional<std::uint64_t> bytes_to_load(const WaveInfo& info);
-void read_into(WaveInfo& info, SampleBuffer& buffer);
+bool read_into(WaveInfo& info, SampleBuffer& buffer);

@@ -38,6 +38,11 @@ std::string places_of_difference(std::int64_t count) {
 }
 std::string total_dropped(std::int64_t count) { return "  ドロップ総計： " + width10(count); }
 
+std::string not_compared(int which, std::int64_t frames) {
+  return "ファイル" + digit(which) + "の残り " + std::to_string(frames) +
+         " サンプルは比較していません";
+}
+
 std::string mismatch(std::int64_t frame1, std::int64_t frame2) {
   return "ファイル１ " + std::to_string(frame1) + " サンプル、ファイル２ " +
          std::to_string(frame2) + " サンプルに相違";

@@ -17,6 +17,7 @@ std::string comparison_finished();
 std::string compared_samples(std::int64_t count);
 std::string places_of_difference(std::int64_t count);
 std::string total_dropped(std::int64_t count);
+std::string not_compared(int which, std::int64_t frames);
 
 std::string mismatch(std::int64_t frame1, std::int64_t frame2);
 std::string agreement(std::int64_t frame1, std::int64_t frame2);

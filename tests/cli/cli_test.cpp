@@ -57,6 +57,14 @@ Outcome run_cli(const std::vector<std::string>& args) {
   return o;
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // The example pair that `make demo` compares, and the log every user sees
 // first: each kind of difference once.
 TEST(Cli, ExamplePairLog) {
@@ -109,27 +117,43 @@ TEST(Cli, ExitStatusFollowsTheSummary) {
   const std::string corrupted = dir.write("d.wav", WavFixture{.samples = corrupt(s, 500, 501)});
   const std::string unresolved =
       dir.write("e.wav", WavFixture{.samples = cat({slice(s, 0, 400), noise(200, 4, 9)})});
+  const std::string silent = dir.write("f.wav", WavFixture{.samples = Bytes(1200, 0)});
+  const std::string partial_frame = dir.write("g.wav", WavFixture{.samples = cat({s, Bytes{7}})});
 
+  const std::string agree_300 =
+      "  比較サンプル：        300\n  相違個所：              0\n  ドロップ総計：          0\n";
+  const std::string agree_100 =
+      "  比較サンプル：        100\n  相違個所：              0\n  ドロップ総計：          0\n";
+  const std::string none_compared =
+      "  比較サンプル：          0\n  相違個所：              0\n  ドロップ総計：          0\n";
+  // The summary's counters alike say nothing of frames that were never
+  // compared: only the line before them does, and the status.
   const struct {
     std::string file1, file2;
     int status;
-    std::string summary;
+    std::string before_summary, summary;
   } cases[] = {
-      {a, a, 0,
-       "  比較サンプル：        300\n  相違個所：              0\n  ドロップ総計：          0\n"},
-      {a, silent_start, 0,
-       "  比較サンプル：        300\n  相違個所：              0\n  ドロップ総計：          0\n"},
-      {a, shorter, 0,
-       "  比較サンプル：        100\n  相違個所：              0\n  ドロップ総計：          0\n"},
-      {a, corrupted, 1,
+      {a, a, 0, "", agree_300},
+      {a, silent_start, 0, "", agree_300},
+      {a, partial_frame, 0, "", agree_300},
+      {a, shorter, 1, "ファイル１の残り 200 サンプルは比較していません\n", agree_100},
+      {shorter, a, 1, "ファイル２の残り 200 サンプルは比較していません\n", agree_100},
+      {silent, a, 1, "ファイル２の残り 300 サンプルは比較していません\n", none_compared},
+      {a, silent, 1, "ファイル１の残り 300 サンプルは比較していません\n", none_compared},
+      {a, corrupted, 1, "",
        "  比較サンプル：        300\n  相違個所：              1\n  ドロップ総計：          0\n"},
-      {a, unresolved, 1,
+      {a, unresolved, 1, "",
        "  比較サンプル：        100\n  相違個所：              1\n  ドロップ総計：          0\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = run_cli({c.file1, c.file2});
-    EXPECT_EQ(o.status, c.status) << c.file2;
-    EXPECT_NE(o.out.find("比較終了\n" + c.summary + "\n"), std::string::npos) << c.file2 << o.out;
+    EXPECT_EQ(o.status, c.status) << c.file1 << " " << c.file2;
+    const std::string ending = (c.before_summary.empty() ? "" : c.before_summary + "\n") +
+                               "\n比較終了\n" + c.summary + "\n";
+    ASSERT_GE(o.out.size(), ending.size()) << o.out;
+    EXPECT_EQ(o.out.substr(o.out.size() - ending.size()), ending) << c.file1 << " " << c.file2;
+    EXPECT_EQ(count_of(o.out, "は比較していません"), c.before_summary.empty() ? 0 : 1)
+        << c.file1 << " " << c.file2;
     EXPECT_EQ(o.err, "") << c.file2;
   }
 }
@@ -176,6 +200,39 @@ TEST(Cli, HelpVersionAndUsageErrors) {
     EXPECT_EQ(o.status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("Try 'wavtwin-cli --help'"), std::string::npos) << o.err;
+  }
+}
+
+// A full disk is trouble that the user must hear of, whichever output it
+// strikes: the log on standard output or the HTML report.
+TEST(Cli, AFullDiskIsAWriteErrorAndStatusTwo) {
+  TempDir dir;
+  const Bytes s = noise(300, 4);
+  const std::string a = dir.write("a.wav", WavFixture{.samples = s});
+  const std::string b = dir.write("b.wav", WavFixture{.samples = corrupt(s, 500, 501)});
+  const std::string err = (dir.path() / "err").string();
+  const struct {
+    const char* name;
+    std::string command, message;
+  } cases[] = {
+      {"the log",
+       "'" + std::string(WAVTWIN_CLI) + "' '" + a + "' '" + b + "' >/dev/full 2>'" + err + "'",
+       "wavtwin-cli: write error: No space left on device\n"},
+      {"the report",
+       "'" + std::string(WAVTWIN_CLI) + "' --html /dev/full '" + a + "' '" + b +
+           "' >/dev/null 2>'" + err + "'",
+       "wavtwin-cli: cannot write '/dev/full': No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    const int status = std::system(("bash -c \"" + c.command + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
+    std::FILE* in = std::fopen(err.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    std::fclose(in);
+    EXPECT_EQ(text, c.message) << c.name;
   }
 }
 

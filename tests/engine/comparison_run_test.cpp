@@ -34,32 +34,80 @@ TEST(ComparisonRun, WalksEachFileFromItsOwnFirstSoundToTheShorterEnd) {
     const char* name;
     Bytes file1, file2;
     Lines expected;
+    std::int64_t not_compared1, not_compared2;
   } cases[] = {
-      {"file 2 longer", slice(s, 0, 200 * 4), s, run_head(200, 300, 0, 0) + run_tail(200, 0, 0)},
-      {"file 1 longer", s, slice(s, 0, 120 * 4), run_head(300, 120, 0, 0) + run_tail(120, 0, 0)},
+      {"file 2 longer", slice(s, 0, 200 * 4), s,
+       run_head(200, 300, 0, 0) + not_compared(2, 100) + run_tail(200, 0, 0), 0, 100},
+      {"file 1 longer", s, slice(s, 0, 120 * 4),
+       run_head(300, 120, 0, 0) + not_compared(1, 180) + run_tail(120, 0, 0), 180, 0},
+      {"file 1 one frame longer", s, slice(s, 0, 299 * 4),
+       run_head(300, 299, 0, 0) + not_compared(1, 1) + run_tail(299, 0, 0), 1, 0},
       {"different silences", cat({Bytes(40 * 4, 0), s}), cat({Bytes(7 * 4, 0), s}),
-       run_head(340, 307, 40, 7) + run_tail(300, 0, 0)},
+       run_head(340, 307, 40, 7) + run_tail(300, 0, 0), 0, 0},
       {"all silent, the other with sound", Bytes(64 * 4, 0), s,
-       run_head(64, 300, 64, 0) + run_tail(0, 0, 0)},
-      {"empty data chunks", {}, {}, run_head(0, 0, 0, 0) + run_tail(0, 0, 0)},
+       run_head(64, 300, 64, 0) + not_compared(2, 300) + run_tail(0, 0, 0), 0, 300},
+      {"sound, the other all silent", s, Bytes(64 * 4, 0),
+       run_head(300, 64, 0, 64) + not_compared(1, 300) + run_tail(0, 0, 0), 300, 0},
+      {"both all silent, of different lengths", Bytes(64 * 4, 0), Bytes(9 * 4, 0),
+       run_head(64, 9, 64, 9) + run_tail(0, 0, 0), 0, 0},
+      {"empty data chunks", {}, {}, run_head(0, 0, 0, 0) + run_tail(0, 0, 0), 0, 0},
+      {"an empty data chunk against sound",
+       {},
+       slice(s, 0, 5 * 4),
+       run_head(0, 5, 0, 0) + not_compared(2, 5) + run_tail(0, 0, 0),
+       0,
+       5},
       // The first non-zero byte is in the right channel of frame 3: the
       // whole frame is compared, including its silent left channel.
       {"sound starts in the second channel",
        cat({Bytes(3 * 4 + 2, 0), Bytes{9, 9}, slice(s, 0, 40)}),
        cat({Bytes(3 * 4 + 2, 0), Bytes{9, 9}, slice(s, 0, 40)}),
-       run_head(14, 14, 3, 3) + run_tail(11, 0, 0)},
+       run_head(14, 14, 3, 3) + run_tail(11, 0, 0), 0, 0},
       // A trailing partial frame is left out of the comparison, however it
-      // differs, and a silence skip may stop inside it.
+      // differs, and is not counted as left uncompared; a silence skip may
+      // stop inside it.
       {"trailing partial frames", cat({slice(s, 0, 40), Bytes{1, 2}}),
-       cat({slice(s, 0, 40), Bytes{3}}), run_head(10, 10, 0, 0) + run_tail(10, 0, 0)},
+       cat({slice(s, 0, 40), Bytes{3}}), run_head(10, 10, 0, 0) + run_tail(10, 0, 0), 0, 0},
+      {"one whole frame and a partial one beyond the other's end",
+       cat({slice(s, 0, 44), Bytes{1, 2, 3}}), slice(s, 0, 40),
+       run_head(11, 10, 0, 0) + not_compared(1, 1) + run_tail(10, 0, 0), 1, 0},
       {"silence into a partial frame", Bytes(10 * 4 + 3, 0), s,
-       run_head(10, 300, 10, 0) + run_tail(0, 0, 0)},
+       run_head(10, 300, 10, 0) + not_compared(2, 300) + run_tail(0, 0, 0), 0, 300},
   };
   for (const auto& c : cases) {
     const Compared run = compare(stereo16(c.file1), stereo16(c.file2));
     EXPECT_TRANSCRIPT(run.window.transcript, c.expected) << c.name;
     EXPECT_TRUE(run.window.boxes.empty()) << c.name;
+    EXPECT_EQ(run.result.not_compared1, c.not_compared1) << c.name;
+    EXPECT_EQ(run.result.not_compared2, c.not_compared2) << c.name;
+    EXPECT_EQ(files_agree(run.result), c.not_compared1 == 0 && c.not_compared2 == 0) << c.name;
   }
+}
+
+// Frames left over after a difference was resolved count as well; after a
+// difference that found no agreement, the log has already said that the
+// comparison stopped there, and nothing more is added.
+TEST(ComparisonRun, SaysHowMuchOfTheLongerFileWasLeftOnlyWhenTheWalkRanOut) {
+  const Bytes s = noise(300, 4);
+  Bytes dropped = cat({slice(s, 0, 100 * 4), slice(s, 110 * 4, 300 * 4)});
+  const Compared resolved = compare(stereo16(s), stereo16(slice(dropped, 0, 150 * 4)));
+  const Lines after_drop{"ファイル１ 100 サンプル、ファイル２ 100 サンプルに相違", events,
+                         "  ファイル１ 110 サンプル、ファイル２ 100 サンプルが一致",
+                         "  ファイル２は 10 サンプルドロップしています", ""};
+  EXPECT_TRANSCRIPT(resolved.window.transcript, run_head(300, 150, 0, 0) + after_drop +
+                                                    not_compared(1, 140) + run_tail(160, 1, 10));
+  EXPECT_EQ(resolved.result.not_compared1, 140);
+
+  const Bytes other = noise(300, 9);
+  const Compared unresolved =
+      compare(stereo16(s), stereo16(cat({slice(s, 0, 100 * 4), slice(other, 0, 50 * 4)})));
+  const Lines no_match{"ファイル１ 100 サンプル、ファイル２ 100 サンプルに相違", events,
+                       "    一致パターンを発見できませんでした"};
+  EXPECT_TRANSCRIPT(unresolved.window.transcript,
+                    run_head(300, 150, 0, 0) + no_match + run_tail(100, 1, 0));
+  EXPECT_EQ(unresolved.result.not_compared1, 0);
+  EXPECT_EQ(unresolved.result.not_compared2, 0);
+  EXPECT_FALSE(files_agree(unresolved.result));
 }
 
 TEST(ComparisonRun, FrameSizeFollowsChannelsAndBitsAlone) {
@@ -100,7 +148,8 @@ TEST(ComparisonRun, CountsTheBytesReallyReadWhenTheHeaderDeclaresMore) {
   trailing.declared_data_size = 4 * 50;
   trailing.after_data = {{"LIST", Bytes(8, 'x')}};
   const Compared run2 = compare(trailing, stereo16(s));
-  EXPECT_TRANSCRIPT(run2.window.transcript, run_head(50, 100, 0, 0) + run_tail(50, 0, 0));
+  EXPECT_TRANSCRIPT(run2.window.transcript,
+                    run_head(50, 100, 0, 0) + not_compared(2, 50) + run_tail(50, 0, 0));
 }
 
 TEST(ComparisonRun, RefusesFormatsThatDisagreeWithABoxAndNoLogLine) {

@@ -93,7 +93,7 @@ TEST(Resync, NeedsMoreThanSeventeenFramesLeftInEachStream) {
       compare(stereo16(cat({f(0, 100), odd_frame, f(100, 117)})), stereo16(s));
   EXPECT_TRANSCRIPT(long_run.window.transcript, run_head(118, 300, 0, 0) + difference(100, 100) +
                                                     agreement(101, 100) + dropped(2, 1) + blank +
-                                                    run_tail(118, 1, 1));
+                                                    not_compared(2, 183) + run_tail(118, 1, 1));
 }
 
 TEST(Resync, ADropIsFoundOnlyWithMoreThanItsLengthAndSixteenFramesLeftInBoth) {
@@ -118,8 +118,14 @@ TEST(Resync, ADropIsFoundOnlyWithMoreThanItsLengthAndSixteenFramesLeftInBoth) {
     const Bytes file2 = cat({f(0, 60), extra, f(60, 60 + c.left2 - 5)});
     const Compared run = compare(stereo16(file1), stereo16(file2));
     const std::int64_t frames1 = 60 + c.left1, frames2 = 60 + c.left2;
-    const Lines after = c.found ? agreement(60, 65) + dropped(1, 5) + blank +
-                                      run_tail(65 + std::min(c.left1, c.left2 - 5), 1, 5)
+    // Once back in step, the walk ends with the shorter rest, and the longer
+    // one's frames beyond it are left uncompared.
+    const std::size_t rest1 = c.left1, rest2 = c.left2 - 5;
+    const Lines left = rest1 > rest2   ? not_compared(1, rest1 - rest2)
+                       : rest2 > rest1 ? not_compared(2, rest2 - rest1)
+                                       : Lines{};
+    const Lines after = c.found ? agreement(60, 65) + dropped(1, 5) + blank + left +
+                                      run_tail(65 + std::min(rest1, rest2), 1, 5)
                                 : not_found + run_tail(60, 1, 0);
     EXPECT_TRANSCRIPT(run.window.transcript,
                       run_head(frames1, frames2, 0, 0) + difference(60, 60) + after)
@@ -157,12 +163,12 @@ TEST(Resync, NearestOffsetAndFixedOrderDecideTies) {
       compare(stereo16(cat({s, q, zeros})), stereo16(cat({s, zeros, Bytes(4, 0)})));
   EXPECT_TRANSCRIPT(file2_silent.window.transcript, run_head(81, 81, 0, 0) + difference(50, 50) +
                                                         agreement(51, 50) + dropped(2, 1) + blank +
-                                                        run_tail(81, 1, 1));
+                                                        not_compared(2, 1) + run_tail(81, 1, 1));
   const Compared file1_silent =
       compare(stereo16(cat({s, zeros, Bytes(4, 0)})), stereo16(cat({s, q, zeros})));
   EXPECT_TRANSCRIPT(file1_silent.window.transcript, run_head(81, 81, 0, 0) + difference(50, 50) +
                                                         agreement(50, 51) + dropped(1, 1) + blank +
-                                                        run_tail(81, 1, 1));
+                                                        not_compared(1, 1) + run_tail(81, 1, 1));
 
   // Both differing frames hold sound: at offset 1 neither drop agrees, so
   // the frame is corrupted.

@@ -49,6 +49,15 @@ inline Lines run_tail(std::int64_t compared, std::int64_t differences, std::int6
           ""};
 }
 
+// The line that says how much of the longer file the walk never reached, and
+// the empty line after it; it stands between the last difference and the
+// summary.
+inline Lines not_compared(int which, std::int64_t frames) {
+  return {std::string(which == 1 ? "ファイル１" : "ファイル２") + "の残り " +
+              std::to_string(frames) + " サンプルは比較していません",
+          ""};
+}
+
 // Readable on failure: one line of the log per line of output.
 inline std::string joined(const Lines& lines) {
   std::string out;

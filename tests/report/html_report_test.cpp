@@ -235,6 +235,30 @@ TEST(HtmlReport, ARunThatCannotStartStillGetsAReportSayingWhy) {
   EXPECT_THAT(html, Not(HasSubstr("a<b>")));
 }
 
+// A cut copy agrees on every frame that was compared: the verdict must not
+// say that the files agree, and the table says how much was left.
+TEST(HtmlReport, SaysWhenFramesWereNotCompared) {
+  TempDir dir;
+  const PairFiles cut = write_pair(dir, {.faults = {}, .cut_file2_to = 1500});
+  const std::string report = (dir.path() / "r.html").string();
+  const ProcessResult run = run_cli({"--html", report, cut.file1, cut.file2});
+  EXPECT_EQ(run.exit_status, 1);
+  const std::string html = read_file(report);
+  EXPECT_THAT(html, HasSubstr("<p class=\"result differ\">Not all of the sample data were "
+                              "compared: 2500 frames of file 1 not compared (file 2 ended "
+                              "first).</p>"));
+  EXPECT_THAT(html, Not(HasSubstr("The sample data agree")));
+  EXPECT_THAT(html, HasSubstr("<tr><th>not compared (frames)</th><td class=\"number\">2500</td>"
+                              "<td class=\"number\">0</td></tr>"));
+  EXPECT_THAT(html, HasSubstr(html_text(log_text::not_compared(1, 2500))));
+
+  TempDir same_dir;
+  const PairFiles same = write_pair(same_dir, {});
+  const ProcessResult agreeing = run_cli({"--html", report, same.file1, same.file2});
+  EXPECT_EQ(agreeing.exit_status, 0);
+  EXPECT_THAT(read_file(report), HasSubstr("<p class=\"result same\">The sample data agree.</p>"));
+}
+
 TEST(HtmlReport, WithJsonTheReportIsWrittenAndStdoutHoldsOnlyJson) {
   TempDir dir;
   const PairFiles pair = write_example_pair(dir);

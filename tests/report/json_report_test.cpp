@@ -53,6 +53,10 @@ std::string log_from_json(const json& doc) {
     lines.push_back("");
   }
   const json& s = doc["summary"];
+  for (int which : {1, 2}) {
+    const std::int64_t left = s["not_compared"][which == 1 ? "file1" : "file2"];
+    if (left > 0) lines.insert(lines.end(), {log_text::not_compared(which, left), ""});
+  }
   lines.insert(lines.end(),
                {"", log_text::comparison_finished(), log_text::compared_samples(s["compared"]),
                 log_text::places_of_difference(s["differences"]),
@@ -138,6 +142,7 @@ struct PairCase {
   PairPlan plan;
   int exit_status;
   std::vector<Outcome> expected;
+  json not_compared = {{"file1", 0}, {"file2", 0}};
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
@@ -149,6 +154,7 @@ TEST_P(JsonPairs, MatchTheLogAndTheFaultsMade) {
   TempDir dir;
   const json doc = checked_json_run(write_pair(dir, c.plan), c.exit_status);
   EXPECT_EQ(outcomes(doc), c.expected);
+  EXPECT_EQ(doc["summary"]["not_compared"], c.not_compared);
   EXPECT_EQ(doc["files"][0]["silence_frames"], c.plan.silence1);
   EXPECT_EQ(doc["files"][1]["silence_frames"], c.plan.silence2);
   EXPECT_EQ(doc["frame_bytes"], c.plan.channels * c.plan.bits_per_sample / 8);
@@ -187,7 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"8_bit_stereo_with_file_2_cut_short",
                  {.bits_per_sample = 8, .faults = {{K::corrupt, 100, 1, 0}}, .cut_file2_to = 3000},
                  1,
-                 {{"corrupted", 1, 0}}}),
+                 {{"corrupted", 1, 0}},
+                 {{"file1", 1000}, {"file2", 0}}},
+        // Every frame that was compared agrees; the status and the document
+        // still say that the rest of file 1 never was.
+        PairCase{"file_2_a_cut_copy",
+                 {.faults = {}, .cut_file2_to = 1500},
+                 1,
+                 {},
+                 {{"file1", 2500}, {"file2", 0}}},
+        PairCase{"ending_together_after_a_drop",
+                 {.faults = {{K::file1_lacks, 1000, 0, 40}}},
+                 1,
+                 {{"file1_dropped", 0, 40}},
+                 {{"file1", 0}, {"file2", 0}}}),
     [](const testing::TestParamInfo<PairCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -272,6 +291,8 @@ TEST(JsonSchema, RejectsDocumentsThatBreakTheSchema) {
 
   const std::vector<std::pair<const char*, std::function<void(json&)>>> breaks = {
       {"summary without dropped", [](json& d) { d["summary"].erase("dropped"); }},
+      {"summary without not_compared", [](json& d) { d["summary"].erase("not_compared"); }},
+      {"not_compared as a number", [](json& d) { d["summary"]["not_compared"] = 0; }},
       {"unknown member", [](json& d) { d["extra"] = 1; }},
       {"unknown outcome", [](json& d) { d["differences"][0]["outcome"] = "lost"; }},
       {"negative frame", [](json& d) { d["differences"][0]["at"]["file2"] = -1; }},
