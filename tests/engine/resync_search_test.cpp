@@ -173,6 +173,45 @@ TEST(Resync, NearestOffsetAndFixedOrderDecideTies) {
                                                        run_tail(81, 1, 0));
 }
 
+// Where a drop in file 1 and a drop in file 2 agree at the same offset, or
+// at the same pair of a corrupted stretch and a drop, file 1's drop wins. Two
+// frames alternating in both streams, one phase apart, make both agree.
+TEST(Resync, WhereBothFilesDropsAgreeFileOnesWins) {
+  const Bytes s = frames_of(50, 1);
+  const auto alternating = [](const Bytes& first, const Bytes& second, std::size_t frames) {
+    Bytes out;
+    for (std::size_t k = 0; k < frames; ++k) out = cat({out, k % 2 == 0 ? first : second});
+    return out;
+  };
+  const Bytes a = frames_of(1, 11), b = frames_of(1, 12);
+  const struct {
+    const char* name;
+    Bytes file1, file2;
+    Lines after_head;
+    std::int64_t compared;
+  } cases[] = {
+      // File 1 from frame 50 agrees with file 2 from 51, and file 1 from 51
+      // with file 2 from 50.
+      {"a one-frame drop in either file", cat({s, alternating(a, b, 40)}),
+       cat({s, alternating(b, a, 40)}),
+       difference(50, 50) + agreement(50, 51) + dropped(1, 1) + blank, 50 + 1 + 39},
+      // Frame 50 differs in each file in its own way and no offset agrees
+      // alone; with frame 50 corrupted, file 1 from 51 agrees with file 2
+      // from 52, and file 1 from 52 with file 2 from 51.
+      {"one corrupted frame, then a one-frame drop in either file",
+       cat({s, frames_of(1, 13), alternating(a, b, 40)}),
+       cat({s, frames_of(1, 14), alternating(b, a, 40)}),
+       difference(50, 50) + agreement(51, 52) + corrupted(1) + dropped(1, 1) + blank, 50 + 39},
+  };
+  for (const auto& c : cases) {
+    const Compared run = compare(stereo16(c.file1), stereo16(c.file2));
+    const std::int64_t frames1 = c.file1.size() / 4, frames2 = c.file2.size() / 4;
+    EXPECT_TRANSCRIPT(run.window.transcript,
+                      run_head(frames1, frames2, 0, 0) + c.after_head + run_tail(c.compared, 1, 1))
+        << c.name;
+  }
+}
+
 TEST(Resync, AShorterCorruptionWinsOverAShorterDrop) {
   // After the differing frame, two pairs agree: 1 corrupted frame with 39
   // frames that file 1 lacks, and 2 corrupted frames with just 1. Every
