@@ -212,6 +212,47 @@ TEST(Resync, WhereBothFilesDropsAgreeFileOnesWins) {
   }
 }
 
+TEST(Resync, ACorruptionAndADropAreFoundOnlyWithinTheReach) {
+  // From frame p, one corrupted frame and then file 2 lacks d frames: file 1
+  // from p + 1 + d agrees with file 2 from p + 1, the pair i = 1, j = 1 + d.
+  // The pair is tried only while j is below the reach: the frames left in
+  // the shorter stream less 16, and at most 32768. File 1 keeps t1 frames
+  // after its agreeing window, file 2 keeps t2.
+  const struct {
+    const char* name;
+    std::size_t frame_bytes, p, d, t1, t2;
+    bool found;
+  } cases[] = {
+      {"j the last offset tried", 4, 20, 1, 1, 2, true},
+      {"file 1's window ends at its end", 4, 20, 1, 0, 2, false},
+      {"file 2 one frame short, its window well inside", 4, 20, 1, 1, 1, false},
+      {"j 32767, the farthest reach", 1, 10, 32766, 33000, 33000, true},
+      {"j 32768, one beyond the farthest reach", 1, 10, 32767, 33000, 33000, false},
+  };
+  for (const auto& c : cases) {
+    const std::size_t fb = c.frame_bytes;
+    const Bytes s = frames_of(c.p + 1 + c.d + 16 + std::max(c.t1, c.t2), 1, fb);
+    const auto f = [&](std::size_t from, std::size_t to) { return slice(s, from * fb, to * fb); };
+    const Bytes file1 = f(0, c.p + 1 + c.d + 16 + c.t1);
+    const Bytes file2 = cat(
+        {f(0, c.p), corrupt(f(c.p, c.p + 1), 0, fb), f(c.p + 1 + c.d, c.p + 1 + c.d + 16 + c.t2)});
+    const auto wav = [fb](const Bytes& samples) {
+      return fb == 4 ? stereo16(samples)
+                     : WavFixture{.channels = 1, .bits_per_sample = 8, .samples = samples};
+    };
+    const Compared run = compare(wav(file1), wav(file2));
+    const auto p = static_cast<std::int64_t>(c.p), d = static_cast<std::int64_t>(c.d);
+    const std::int64_t frames1 = file1.size() / fb, frames2 = file2.size() / fb;
+    const Lines after =
+        c.found ? agreement(p + 1 + d, p + 1) + corrupted(1) + dropped(2, d) + blank +
+                      run_tail(p + 16 + static_cast<std::int64_t>(std::min(c.t1, c.t2)), 1, d)
+                : not_found + run_tail(p, 1, 0);
+    EXPECT_TRANSCRIPT(run.window.transcript,
+                      run_head(frames1, frames2, 0, 0) + difference(p, p) + after)
+        << c.name;
+  }
+}
+
 TEST(Resync, AShorterCorruptionWinsOverAShorterDrop) {
   // After the differing frame, two pairs agree: 1 corrupted frame with 39
   // frames that file 1 lacks, and 2 corrupted frames with just 1. Every
