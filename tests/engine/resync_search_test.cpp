@@ -179,6 +179,86 @@ TEST(Resync, NearestOffsetAndFixedOrderDecideTies) {
                                                        run_tail(81, 1, 0));
 }
 
+// Where a drop in file 1 and a drop in file 2 agree at the same offset, or
+// at the same pair of a corrupted stretch and a drop, file 1's drop wins. Two
+// frames alternating in both streams, one phase apart, make both agree.
+TEST(Resync, WhereBothFilesDropsAgreeFileOnesWins) {
+  const Bytes s = frames_of(50, 1);
+  const auto alternating = [](const Bytes& first, const Bytes& second, std::size_t frames) {
+    Bytes out;
+    for (std::size_t k = 0; k < frames; ++k) out = cat({out, k % 2 == 0 ? first : second});
+    return out;
+  };
+  const Bytes a = frames_of(1, 11), b = frames_of(1, 12);
+  const struct {
+    const char* name;
+    Bytes file1, file2;
+    Lines after_head;
+    std::int64_t compared;
+  } cases[] = {
+      // File 1 from frame 50 agrees with file 2 from 51, and file 1 from 51
+      // with file 2 from 50.
+      {"a one-frame drop in either file", cat({s, alternating(a, b, 40)}),
+       cat({s, alternating(b, a, 40)}),
+       difference(50, 50) + agreement(50, 51) + dropped(1, 1) + blank, 50 + 1 + 39},
+      // Frame 50 differs in each file in its own way and no offset agrees
+      // alone; with frame 50 corrupted, file 1 from 51 agrees with file 2
+      // from 52, and file 1 from 52 with file 2 from 51.
+      {"one corrupted frame, then a one-frame drop in either file",
+       cat({s, frames_of(1, 13), alternating(a, b, 40)}),
+       cat({s, frames_of(1, 14), alternating(b, a, 40)}),
+       difference(50, 50) + agreement(51, 52) + corrupted(1) + dropped(1, 1) + blank, 50 + 39},
+  };
+  for (const auto& c : cases) {
+    const Compared run = compare(stereo16(c.file1), stereo16(c.file2));
+    const std::int64_t frames1 = c.file1.size() / 4, frames2 = c.file2.size() / 4;
+    EXPECT_TRANSCRIPT(run.window.transcript,
+                      run_head(frames1, frames2, 0, 0) + c.after_head + run_tail(c.compared, 1, 1))
+        << c.name;
+  }
+}
+
+TEST(Resync, ACorruptionAndADropAreFoundOnlyWithinTheReach) {
+  // From frame p, one corrupted frame and then file 2 lacks d frames: file 1
+  // from p + 1 + d agrees with file 2 from p + 1, the pair i = 1, j = 1 + d.
+  // The pair is tried only while j is below the reach: the frames left in
+  // the shorter stream less 16, and at most 32768. File 1 keeps t1 frames
+  // after its agreeing window, file 2 keeps t2.
+  const struct {
+    const char* name;
+    std::size_t frame_bytes, p, d, t1, t2;
+    bool found;
+  } cases[] = {
+      {"j the last offset tried", 4, 20, 1, 1, 2, true},
+      {"file 1's window ends at its end", 4, 20, 1, 0, 2, false},
+      {"file 2 one frame short, its window well inside", 4, 20, 1, 1, 1, false},
+      {"j 32767, the farthest reach", 1, 10, 32766, 33000, 33000, true},
+      {"j 32768, one beyond the farthest reach", 1, 10, 32767, 33000, 33000, false},
+  };
+  for (const auto& c : cases) {
+    const std::size_t fb = c.frame_bytes;
+    const Bytes s = frames_of(c.p + 1 + c.d + 16 + std::max(c.t1, c.t2), 1, fb);
+    const auto f = [&](std::size_t from, std::size_t to) { return slice(s, from * fb, to * fb); };
+    const Bytes file1 = f(0, c.p + 1 + c.d + 16 + c.t1);
+    const Bytes file2 = cat(
+        {f(0, c.p), corrupt(f(c.p, c.p + 1), 0, fb), f(c.p + 1 + c.d, c.p + 1 + c.d + 16 + c.t2)});
+    const auto wav = [fb](const Bytes& samples) {
+      return fb == 4 ? stereo16(samples)
+                     : WavFixture{.channels = 1, .bits_per_sample = 8, .samples = samples};
+    };
+    const Compared run = compare(wav(file1), wav(file2));
+    const auto p = static_cast<std::int64_t>(c.p), d = static_cast<std::int64_t>(c.d);
+    const std::int64_t frames1 = file1.size() / fb, frames2 = file2.size() / fb;
+    const Lines after =
+        c.found ? agreement(p + 1 + d, p + 1) + corrupted(1) + dropped(2, d) + blank +
+                      run_tail(p + 16 + static_cast<std::int64_t>(std::min(c.t1, c.t2)), 1, d)
+                : not_found + run_tail(p, 1, 0);
+    EXPECT_TRANSCRIPT(run.window.transcript,
+                      run_head(frames1, frames2, 0, 0) + difference(p, p) + after)
+        << c.name;
+  }
+}
+
 TEST(Resync, AShorterCorruptionWinsOverAShorterDrop) {
   // After the differing frame, two pairs agree: 1 corrupted frame with 39
   // frames that file 1 lacks, and 2 corrupted frames with just 1. Every

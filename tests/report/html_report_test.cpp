@@ -272,6 +272,58 @@ TEST(HtmlReport, WithJsonTheReportIsWrittenAndStdoutHoldsOnlyJson) {
   EXPECT_THAT(section(html, 3), HasSubstr(html_text(log_text::corrupted(7))));
 }
 
+// Two files that differ in every fact, and no two facts alike, so that a
+// cell taken from the other file or from another row shows.
+TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
+  RunReport report;
+  report.file1_name = "one<&>.wav";
+  report.file2_name = "two.wav";
+  report.compared = true;
+  report.files[0] = {.name = "one<&>.wav",
+                     .sample_rate = 44100,
+                     .channels = 2,
+                     .bits_per_sample = 16,
+                     .bytes_per_sec = 176400,
+                     .block_align = 4,
+                     .format_tag = 1,
+                     .data_bytes = 714280,
+                     .frames = 178570,
+                     .silence_frames = 2205};
+  report.files[1] = {.name = "two.wav",
+                     .sample_rate = 96000,
+                     .channels = 6,
+                     .bits_per_sample = 24,
+                     .bytes_per_sec = 1728000,
+                     .block_align = 18,
+                     .format_tag = 0xFFFE,
+                     .data_bytes = 3204072,
+                     .frames = 178004,
+                     .silence_frames = 1764};
+  const std::string html = html_report(report);
+  const std::size_t from = html.find("<table class=\"files\">");
+  ASSERT_NE(from, std::string::npos);
+  const std::string table = html.substr(from, html.find("</table>", from) - from);
+
+  const std::regex row_pattern(
+      "<tr><th>([^<]*)</th><t[dh][^>]*>([^<]*)</t[dh]><t[dh][^>]*>([^<]*)"
+      "</t[dh]></tr>");
+  std::vector<std::vector<std::string>> rows;
+  for (std::sregex_iterator it(table.begin(), table.end(), row_pattern), end; it != end; ++it) {
+    rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
+  }
+  const std::vector<std::vector<std::string>> expected = {
+      {"", "file 1", "file 2"},
+      {"name", "one&lt;&amp;&gt;.wav", "two.wav"},
+      {"sample rate", "44100", "96000"},
+      {"channels", "2", "6"},
+      {"bits per sample", "16", "24"},
+      {"frames loaded", "178570", "178004"},
+      {"leading silence (frames)", "2205", "1764"},
+  };
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(count(table, "<tr>"), expected.size()) << "a row the test does not know";
+}
+
 TEST(HtmlText, EscapesMarkupAndReplacesWhatIsNotUtf8) {
   const std::string r = "\uFFFD";
   const std::vector<std::pair<std::string, std::string>> cases = {

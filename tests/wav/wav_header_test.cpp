@@ -46,6 +46,21 @@ std::vector<Accepted> accepted_cases() {
   cases.push_back(accepted(
       "fmt 20, extension 2",
       {.fmt_size = 20, .extension_size = 2, .extension = {1, 2}, .samples = samples}, 48, 0));
+  // Every size but 16 and 18 takes the extension path, the sizes below 16
+  // among them: the two bytes after the fixed fields are the extension size,
+  // and the next chunk header follows right after that many bytes, with no
+  // pad byte after an odd extension.
+  cases.push_back(accepted("fmt 0, extension 0",
+                           {.fmt_size = 0, .extension_size = 0, .samples = samples}, 46, 0));
+  cases.push_back(accepted(
+      "fmt 14, extension 2",
+      {.fmt_size = 14, .extension_size = 2, .extension = {1, 2}, .samples = samples}, 48, 0));
+  cases.push_back(accepted(
+      "fmt 17, extension 1",
+      {.fmt_size = 17, .extension_size = 1, .extension = {0xEE}, .samples = samples}, 47, 0));
+  cases.push_back(accepted(
+      "fmt 21, extension 3",
+      {.fmt_size = 21, .extension_size = 3, .extension = {1, 2, 3}, .samples = samples}, 49, 0));
   cases.push_back(accepted(
       "extension size trusted over fmt size",
       {.fmt_size = 50, .extension_size = 4, .extension = Bytes(4, 0xEE), .samples = samples}, 50,
@@ -126,6 +141,14 @@ TEST(WavOpen, RefusesWhatIsNotAPlainRiffWave) {
     for (std::size_t k = 0; bytes[k] != 0; ++k) b[at + k] = static_cast<unsigned char>(bytes[k]);
     return b;
   };
+  // The canonical layout with another format chunk size: no extension size
+  // field, so the reader takes the "da" of the data chunk's identifier for
+  // one (24932 bytes) and runs past the end.
+  auto with_fmt_size = [&](unsigned char size) {
+    Bytes b = good;
+    b[16] = size;
+    return b;
+  };
   const struct {
     const char* name;
     Bytes file;
@@ -143,6 +166,8 @@ TEST(WavOpen, RefusesWhatIsNotAPlainRiffWave) {
        slice(wav_bytes({.before_data = {{"LIST", Bytes(10, 1)}}}), 0, 36 + 18)},
       {"fmt size 20 and the file ends before the extension size", slice(with(16, "\x14"), 0, 36)},
       {"fmt size 20 and the file ends inside the extension size", slice(with(16, "\x14"), 0, 37)},
+      {"fmt size 0 and no extension size", with_fmt_size(0)},
+      {"fmt size 14 and no extension size", with_fmt_size(14)},
       {"extension runs past the end",
        wav_bytes({.fmt_size = 40, .extension_size = 60000, .extension = Bytes(22, 0)})},
       {"chunk size runs past the end",
