@@ -200,14 +200,17 @@ TEST(Resync, WhereBothFilesDropsAgreeFileOnesWins) {
       // with file 2 from 50.
       {"a one-frame drop in either file", cat({s, alternating(a, b, 40)}),
        cat({s, alternating(b, a, 40)}),
-       difference(50, 50) + agreement(50, 51) + dropped(1, 1) + blank, 50 + 1 + 39},
+       difference(50, 50) + agreement(50, 51) + dropped(1, 1) + blank + not_compared(1, 1),
+       50 + 1 + 39},
       // Frame 50 differs in each file in its own way and no offset agrees
       // alone; with frame 50 corrupted, file 1 from 51 agrees with file 2
       // from 52, and file 1 from 52 with file 2 from 51.
       {"one corrupted frame, then a one-frame drop in either file",
        cat({s, frames_of(1, 13), alternating(a, b, 40)}),
        cat({s, frames_of(1, 14), alternating(b, a, 40)}),
-       difference(50, 50) + agreement(51, 52) + corrupted(1) + dropped(1, 1) + blank, 50 + 39},
+       difference(50, 50) + agreement(51, 52) + corrupted(1) + dropped(1, 1) + blank +
+           not_compared(1, 1),
+       50 + 39},
   };
   for (const auto& c : cases) {
     const Compared run = compare(stereo16(c.file1), stereo16(c.file2));
@@ -249,8 +252,11 @@ TEST(Resync, ACorruptionAndADropAreFoundOnlyWithinTheReach) {
     const Compared run = compare(wav(file1), wav(file2));
     const auto p = static_cast<std::int64_t>(c.p), d = static_cast<std::int64_t>(c.d);
     const std::int64_t frames1 = file1.size() / fb, frames2 = file2.size() / fb;
+    const Lines left = c.t1 > c.t2   ? not_compared(1, static_cast<std::int64_t>(c.t1 - c.t2))
+                       : c.t2 > c.t1 ? not_compared(2, static_cast<std::int64_t>(c.t2 - c.t1))
+                                     : Lines{};
     const Lines after =
-        c.found ? agreement(p + 1 + d, p + 1) + corrupted(1) + dropped(2, d) + blank +
+        c.found ? agreement(p + 1 + d, p + 1) + corrupted(1) + dropped(2, d) + blank + left +
                       run_tail(p + 16 + static_cast<std::int64_t>(std::min(c.t1, c.t2)), 1, d)
                 : not_found + run_tail(p, 1, 0);
     EXPECT_TRANSCRIPT(run.window.transcript,

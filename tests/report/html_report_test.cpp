@@ -299,6 +299,7 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
                      .data_bytes = 3204072,
                      .frames = 178004,
                      .silence_frames = 1764};
+  report.summary_not_compared[0] = 566;
   const std::string html = html_report(report);
   const std::size_t from = html.find("<table class=\"files\">");
   ASSERT_NE(from, std::string::npos);
@@ -319,6 +320,7 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
       {"bits per sample", "16", "24"},
       {"frames loaded", "178570", "178004"},
       {"leading silence (frames)", "2205", "1764"},
+      {"not compared (frames)", "566", "0"},
   };
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(count(table, "<tr>"), expected.size()) << "a row the test does not know";
