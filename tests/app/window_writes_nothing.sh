@@ -77,17 +77,26 @@ click() {
 }
 
 # The file dialog that the browse button at (x, y) brings up, once it has
-# the keyboard.
+# the keyboard. A window that goes away while the search looks at it makes
+# the search fail, so it is asked again.
 open_dialog() {
   click "$1" "$2"
-  dialog=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$app" --name "$dialog_title" |
-    head -n 1) || fail "the dialog of the button at $1,$2 did not come up"
+  dialog=
+  for _ in $(seq 300); do
+    dialog=$(xdotool search --all --onlyvisible --pid "$app" --name '^Open$' 2>/dev/null |
+      head -n 1) || true
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "the dialog of the button at $1,$2 did not come up"
   timeout 20 xdotool windowfocus --sync "$dialog" || fail "the dialog took no focus"
 }
 
+# The dialog is made for each showing and destroyed after it, its X window
+# with it.
 wait_for_dialog_to_close() {
   for _ in $(seq 100); do
-    xdotool search --all --onlyvisible --pid "$app" --name "$dialog_title" >/dev/null || return 0
+    xdotool getwindowname "$dialog" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
   fail "the dialog stayed up after $1"
@@ -119,7 +128,6 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Wavtwin$' | hea
 [ -n "$window" ] || fail "the window did not come up"
 app=$(xdotool getwindowpid "$window")
 timeout 20 xdotool windowfocus --sync "$window" || fail "the window took no focus"
-dialog_title='^Open$'
 
 # The browse buttons, then the compare button, at their places in Unit1.ui.
 ref1=(409 20)
@@ -147,7 +155,7 @@ timeout 20 xdotool windowfocus --sync "$window" || fail "the window took no focu
 before=$(settled_picture)
 click "${compare[@]}"
 wait_for_new_picture "$before" || fail "the log did not change after compare"
-if xdotool search --all --onlyvisible --pid "$app" --name '^失敗$' >/dev/null; then
+if xdotool search --all --onlyvisible --pid "$app" --name '^失敗$' >/dev/null 2>&1; then
   fail "the run showed an error box instead of comparing the chosen files"
 fi
 
