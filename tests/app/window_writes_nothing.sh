@@ -107,7 +107,8 @@ mkdir -p "$root/files" "$root/home/.config" "$root/home/.cache" "$root/home/.loc
   "$root/tmp" "$root/runtime" "$work/bus"
 chmod 700 "$root/runtime" "$work/bus"
 "$make_pair" "$root/files" >/dev/null
-# The tree's times are whole seconds apart from anything done to it later.
+# A write just after the listing still shows in the times, even on a file
+# system that keeps them in whole seconds.
 sleep 1.1
 listing >"$work/before"
 
