@@ -1,6 +1,7 @@
 // The window's one file-open dialog, shared by both browse buttons. It asks
 // for an existing WAV file, and each time it opens it starts on the file last
-// chosen through either button.
+// chosen through either button. It reads and writes no settings: each start
+// of the program begins as the first did.
 #pragma once
 
 #include <QObject>

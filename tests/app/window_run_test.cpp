@@ -1,6 +1,8 @@
 // The window's comparison runs: what reaches the log, the error boxes, runs
 // started from inside a run, and exit requested while one is under way.
 
+#include <QAccessible>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +17,15 @@
 #include "tests/app/window_pair.h"
 
 namespace {
+
+// The box's text as its label presents it, to the eye and to a screen
+// reader alike: markup in the text is gone when the label renders it.
+QString shown_text(const QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label == nullptr) return QStringLiteral("(no label)");
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+  return reader != nullptr ? reader->text(QAccessible::Name) : QStringLiteral("(no reader)");
+}
 
 // A window as start-up leaves it, on screen, with the pair in its boxes.
 std::unique_ptr<TForm1> shown_form(const WindowPair& pair) {
@@ -120,6 +131,9 @@ class WindowRunTest : public QObject {
     QTest::newRow("file1 empty") << ""
                                  << "b.wav" << no_file;
     QTest::newRow("file1 missing") << missing << "" << missing + " を開けませんでした";
+    // A name that reads as markup is still shown letter for letter.
+    const QString markup = qt((pair.dir.path() / "<b>x</b>.wav").string());
+    QTest::newRow("file1 named like markup") << markup << "" << markup + " を開けませんでした";
   }
   void error_box() {
     QFETCH(QString, name1);
@@ -221,8 +235,8 @@ class WindowRunTest : public QObject {
 
  private:
   // One run with these names shows exactly one box, modal, captioned 失敗
-  // with the error icon and an OK button, writes nothing and leaves the
-  // window up.
+  // with the error icon and an OK button, its text shown as plain text,
+  // writes nothing and leaves the window up.
   void check_one_box(const QString& name1, const QString& name2, const QString& text) {
     auto form = std::make_unique<TForm1>();
     form->file1->setText(name1);
@@ -231,6 +245,8 @@ class WindowRunTest : public QObject {
     QStringList texts;
     QStringList captions;
     QList<int> icons;
+    QList<Qt::TextFormat> formats;
+    QStringList shown;
     bool modal = false;
     WhenModal watch([&](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
@@ -238,12 +254,16 @@ class WindowRunTest : public QObject {
       texts << box->text();
       captions << box->windowTitle();
       icons << box->icon();
+      formats << box->textFormat();
+      shown << shown_text(*box);
       modal = box->isModal() && box->standardButtons() == QMessageBox::Ok;
       box->button(QMessageBox::Ok)->click();
     });
     form->execute_button->click();
 
     QCOMPARE(texts, QStringList{text});
+    QCOMPARE(shown, QStringList{text});
+    QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
     QCOMPARE(captions, QStringList{"失敗"});
     QCOMPARE(icons, QList<int>{QMessageBox::Critical});
     QVERIFY(modal);
