@@ -81,6 +81,38 @@ class WindowRunTest : public QObject {
     QCOMPARE(log_lines(*form->log_view), pair.reference_lines() + pair.reference_lines());
   }
 
+  // A copy cut short agrees on every frame it holds; the window's log must
+  // still say how much of the original was never compared, before the
+  // summary.
+  void frames_left_uncompared_are_shown() {
+    TempDir dir;
+    const Bytes sound = noise(500, 4, 3);
+    WavFixture wav;
+    wav.samples = sound;
+    const std::string original = dir.write("original.wav", wav);
+    wav.samples = slice(sound, 0, 320 * 4);
+    const std::string cut = dir.write("cut.wav", wav);
+    TForm1 form;
+    form.file1->setText(qt(original));
+    form.file2->setText(qt(cut));
+    form.show();
+    form.execute_button->click();
+    const QStringList expected_tail{
+        QStringLiteral("ファイル２の無音部分は 0 サンプルです"),
+        QString(),
+        QStringLiteral("ファイル１の残り 180 サンプルは比較していません"),
+        QString(),
+        QString(),
+        QStringLiteral("比較終了"),
+        QStringLiteral("  比較サンプル：        320"),
+        QStringLiteral("  相違個所：              0"),
+        QStringLiteral("  ドロップ総計：          0"),
+        QString()};
+    const QStringList lines = log_lines(*form.log_view);
+    QVERIFY(lines.size() >= expected_tail.size());
+    QCOMPARE(lines.mid(lines.size() - expected_tail.size()), expected_tail);
+  }
+
   void enter_in_name_box_compares_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("key");
