@@ -191,8 +191,14 @@ TEST(Cli, HelpVersionAndUsageErrors) {
 
   const Outcome version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("wavtwin-cli (Wavtwin) 0.2.0\n", 0), 0u) << version.out;
-  EXPECT_NE(version.out.find("0.3.0.47"), std::string::npos) << version.out;
+  EXPECT_EQ(version.out,
+            "wavtwin-cli (Wavtwin) 0.2.0\n"
+            "File version 0.3.0.47\n"
+            "Copyright (C) 2026 The Wavtwin developers.\n"
+            "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
+  EXPECT_EQ(version.err, "");
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"one.wav"}, {"a", "b", "c"}, {"--bogus", "a", "b"}}) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,15 @@ Bytes repeating(Rng& rng, std::int64_t frames, std::int64_t fb, std::int64_t per
     out.insert(out.end(), unit.begin(), unit.end());
   }
   out.resize(static_cast<std::size_t>(frames * fb));
+  return out;
+}
+
+// The two runs of bytes one after the other. Built at its final size: g++ 12
+// at -O3 warns falsely (-Warray-bounds, -Wstringop-overflow) on the erase and
+// insert that would otherwise make these streams.
+Bytes joined(std::span<const unsigned char> first, std::span<const unsigned char> second) {
+  Bytes out(first.size() + second.size());
+  std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), out.begin()));
   return out;
 }
 
@@ -285,9 +295,9 @@ TEST(ResyncDifferential, EveryOutcome) {
   for (std::int64_t fb = 1; fb <= 8; ++fb) {
     const Bytes base = random_bytes(rng, 400 * fb);
     auto without = [&](std::int64_t from, std::int64_t count) {
-      Bytes b = base;
-      b.erase(b.begin() + from * fb, b.begin() + (from + count) * fb);
-      return b;
+      const std::span<const unsigned char> all(base);
+      return joined(all.first(static_cast<std::size_t>(from * fb)),
+                    all.subspan(static_cast<std::size_t>((from + count) * fb)));
     };
     auto garbled = [&](Bytes b, std::int64_t frames) {
       garble(b, 0, frames * fb);
@@ -365,9 +375,9 @@ TEST(ResyncDifferential, DropsAtTheFullReach) {
 
   // Three corrupted frames followed by the longest drop that the reach
   // holds: file 1 from frame 32766 agrees with file 2 from frame 3.
-  Bytes far(base.begin(), base.begin() + 3 * fb);
+  const std::span<const unsigned char> all(base);
+  Bytes far = joined(all.first(3 * fb), all.subspan(32766 * fb));
   garble(far, 0, 3 * fb);
-  far.insert(far.end(), base.begin() + 32766 * fb, base.end());
   far = padded(far, 0x33);
   const Case longest{"corrupted 3, file 2 dropped 32763", one, far, fb};
   EXPECT_EQ(find_resync(state_of(longest)),
