@@ -31,15 +31,8 @@ listing() {
   (cd "$root" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r md5sum)
 }
 
-# The window's log view, as in window_under_xvfb.sh: a fingerprint of its
-# rows of the 450 x 373 window, to tell when a run has drawn.
-picture() {
-  local row=$((450 * 4)) size
-  timeout 20 xwd -silent -id "$window" >"$work/picture.xwd"
-  size=$(stat -c %s "$work/picture.xwd")
-  dd if="$work/picture.xwd" iflag=skip_bytes,count_bytes status=none \
-    skip=$((size - 373 * row + 72 * row)) count=$((249 * row)) | md5sum | cut -d' ' -f1
-}
+# picture and wait_for_new_picture
+source "$(dirname "$0")/xvfb_window.sh"
 
 settled_picture() {
   local before now
@@ -51,24 +44,6 @@ settled_picture() {
     before=$now
   done
   echo "$before"
-}
-
-# Waits until the picture differs from $1 and then holds still for a moment.
-wait_for_new_picture() {
-  local before=$1 last now steady=0
-  last=$before
-  for _ in $(seq 200); do
-    sleep 0.05
-    now=$(picture)
-    if [ "$now" != "$before" ] && [ "$now" = "$last" ]; then
-      steady=$((steady + 1))
-      [ "$steady" -ge 3 ] && return 0
-    else
-      steady=0
-    fi
-    last=$now
-  done
-  return 1
 }
 
 # Clicks a button of the main window at its centre (x, y in the window).
