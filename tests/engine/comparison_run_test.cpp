@@ -374,10 +374,10 @@ TEST(LoadSamples, MemoryThatCannotBeHadEndsTheRunWithABox) {
 
 // The chunks are read a block at a time into windows of a fixed size, so a
 // pair far larger than the memory the run may take is compared to its end:
-// two 3 GiB chunks in 64 MiB.
+// two 1 GiB chunks in 16 MiB.
 TEST(LoadSamples, FilesLargerThanTheMemoryAllowedAreComparedToTheirEnd) {
   TempDir dir;
-  constexpr std::int64_t data_bytes = 3LL << 30;
+  constexpr std::int64_t data_bytes = 1LL << 30;
   const std::string one = sparse_wav(dir, "one.wav", data_bytes);
   const std::string two = sparse_wav(dir, "two.wav", data_bytes);
   ASSERT_FALSE(one.empty() || two.empty());
@@ -385,12 +385,12 @@ TEST(LoadSamples, FilesLargerThanTheMemoryAllowedAreComparedToTheirEnd) {
   if (child == 0) {
     set_read_block_bytes(0);  // the usual blocks, also in the suite of tiny ones
     RecordingWindow window;
-    const long limit = address_space_bytes() + (64L << 20);
+    const long limit = address_space_bytes() + (16L << 20);
     const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     setrlimit(RLIMIT_AS, &cap);
     const RunResult result = run_comparison(one, two, window);
     _exit(result.summarised && window.boxes.empty() &&
-                  window.lines.at(1) == "ファイル１は 805306368 サンプルあります" &&
+                  window.lines.at(1) == "ファイル１は 268435456 サンプルあります" &&
                   result.compared == (data_bytes / 4) && result.differences == 0
               ? 0
               : 1);
