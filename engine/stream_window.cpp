@@ -18,6 +18,7 @@ namespace {
 // a block is still in the cache when the walk compares it.
 constexpr std::uint64_t default_block_bytes = std::uint64_t{256} << 10;
 std::uint64_t block_bytes = default_block_bytes;
+constexpr std::uint64_t spare_blocks = 16;
 
 std::uint64_t history_bytes(std::int64_t frame_bytes) {
   return static_cast<std::uint64_t>(history_frames + 1) * static_cast<std::uint64_t>(frame_bytes);
@@ -107,8 +108,11 @@ bool open_stream_window(WaveInfo& info, std::int64_t frame_bytes, StreamWindow& 
   window.length = *length;
   window.counted_size = st.st_size;
   window.counted_mtime = st.st_mtim;
+  // Room for some blocks beyond what a search needs, so that the held bytes
+  // are moved back to the start only once every few blocks, not at every
+  // difference that asks for the search's reach ahead.
   const std::uint64_t room =
-      history_bytes(frame_bytes) + search_ahead_bytes(frame_bytes) + block_bytes;
+      history_bytes(frame_bytes) + search_ahead_bytes(frame_bytes) + spare_blocks * block_bytes;
   window.memory = SampleBuffer::reserve(std::min(window.length, room));
   if (!window.memory) return false;
   info.data_size = static_cast<std::uint32_t>(window.length);
