@@ -62,4 +62,42 @@ TEST(ProgressLine, OnATerminalOnlyAndErasedBeforeABox) {
   std::fclose(file);
 }
 
+// The log on the same terminal: its pending lines are written before the
+// line is drawn, and the line is taken away before each new log line.
+TEST(ProgressLine, SharingTheTerminalWithTheLogItNeverStandsInALine) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::FILE* err = fdopen(slave, "w");
+  std::FILE* out = fdopen(dup(slave), "w");
+  ASSERT_TRUE(err != nullptr && out != nullptr);
+  ProgressLine line(out, err);
+  ASSERT_TRUE(line.shares_terminal());
+
+  struct ToOut : WindowOps {
+    std::FILE* out;
+    void add_line(const std::string& text) override { std::fprintf(out, "%s\n", text.c_str()); }
+    void process_messages() override {}
+    void message_box(const std::string&, const std::string&, int) override {}
+  } log;
+  log.out = out;
+  ProgressAwareWindow window(log, line);
+  window.add_line("pending");  // still in the stream's buffer
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  line.advanced({1, 2, 0});
+  window.add_line("after");
+  std::fclose(out);
+  std::fclose(err);
+  std::string shown = drain(master);
+  close(master);
+  // The terminal turns "\n" into "\r\n".
+  const std::string clear = "\r\x1b[K";
+  const std::size_t drawn = shown.find(clear + "1 / 2 frames");
+  ASSERT_NE(drawn, std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(0, drawn), "pending\r\n");
+  const std::size_t erased = shown.find(clear, drawn + 1);
+  ASSERT_NE(erased, std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(erased), clear + "after\r\n");
+}
+
 }  // namespace
