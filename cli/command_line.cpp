@@ -46,6 +46,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       return cl;
     } else if (!options_ended && arg == "--json") {
       cl.json = true;
+    } else if (!options_ended && arg == "--no-progress") {
+      cl.progress = false;
     } else if (!options_ended && arg == html_option) {
       if (i + 1 == args.size()) return refused(args, "option '--html' requires an argument");
       cl.html_report = args[++i];

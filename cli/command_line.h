@@ -13,6 +13,7 @@ struct CommandLine {
   std::string file2;
   bool json = false;                       // --json: the JSON document instead of the log
   std::optional<std::string> html_report;  // --html FILE: also write the HTML report there
+  bool progress = true;                    // --no-progress turns the terminal's meter off
   std::string error;                       // why the command line was refused
 };
 

@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
 #include "cli/json_report.h"
+#include "cli/progress_line.h"
 #include "cli/report_mode.h"
 #include "cli/terminal_window.h"
 #include "cli/version.h"
@@ -30,6 +31,8 @@ const char* const usage_text =
     "      --html REPORT  also write a self-contained HTML report to REPORT: the\n"
     "                     summary, and a picture of both waveforms around each of\n"
     "                     the first 100 differences beside its log lines\n"
+    "      --no-progress  no progress line on standard error (a terminal shows one\n"
+    "                     while a run lasts more than a second)\n"
     "      --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
@@ -62,7 +65,11 @@ int main(int argc, char** argv) {
   if (cl.json || cl.html_report) return run_with_reports(cl);
 
   TerminalWindow terminal(stdout, stderr);
-  const RunResult result = run_comparison(cl.file1, cl.file2, terminal);
+  ProgressLine line(stdout, stderr);
+  ProgressAwareWindow window(terminal, line);
+  const RunResult result =
+      run_comparison(cl.file1, cl.file2, window, nullptr, cl.progress ? &line : nullptr);
+  line.erase();
   terminal.flush();
   return exit_status_of(result);
 }

@@ -21,10 +21,10 @@ FileFacts facts_of(const WaveInfo& info, const std::string& name) {
   return facts;
 }
 
-void set_loaded(FileFacts& facts, const unsigned char* buf, const unsigned char* end,
+void set_loaded(FileFacts& facts, const unsigned char* buf, const unsigned char* chunk_end,
                 const unsigned char* pos, std::int64_t frame_bytes) {
-  facts.data_bytes = static_cast<std::uint64_t>(end - buf);
-  facts.frames = (end - buf) / frame_bytes;
+  facts.data_bytes = static_cast<std::uint64_t>(chunk_end - buf);
+  facts.frames = (chunk_end - buf) / frame_bytes;
   facts.silence_frames = frame_number(buf, pos, frame_bytes);
 }
 
@@ -69,8 +69,8 @@ void ReportCollector::formats_accepted(const WaveInfo& file1, const WaveInfo& fi
 void ReportCollector::silence_skipped(const RunState& state) {
   report_.compared = true;
   report_.frame_bytes = state.frame_bytes;
-  set_loaded(report_.files[0], state.buf1, state.end1, state.pos1, state.frame_bytes);
-  set_loaded(report_.files[1], state.buf2, state.end2, state.pos2, state.frame_bytes);
+  set_loaded(report_.files[0], state.buf1, state.chunk_end1, state.pos1, state.frame_bytes);
+  set_loaded(report_.files[1], state.buf2, state.chunk_end2, state.pos2, state.frame_bytes);
   report_.opening_lines = window_.take_lines();
 }
 

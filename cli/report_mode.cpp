@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/html_report.h"
 #include "cli/json_report.h"
+#include "cli/progress_line.h"
 #include "cli/report_collector.h"
 #include "cli/terminal_window.h"
 #include "engine/comparison_run.h"
@@ -48,7 +49,11 @@ int run_with_reports(const CommandLine& cl) {
 
   ReportWindow window(stderr, cl.json ? nullptr : stdout);
   ReportCollector collector(window, cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
-  const RunResult result = run_comparison(cl.file1, cl.file2, window, &collector);
+  ProgressLine line(stdout, stderr);
+  ProgressAwareWindow shown(window, line);
+  const RunResult result =
+      run_comparison(cl.file1, cl.file2, shown, &collector, cl.progress ? &line : nullptr);
+  line.erase();
   const RunReport report = collector.finish(result);
 
   if (cl.json) write_line(stdout, json_report(report));

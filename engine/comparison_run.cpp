@@ -4,6 +4,7 @@
 #include "engine/load_pair.h"
 #include "engine/log_text.h"
 #include "engine/resync_search.h"
+#include "engine/stream_window.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -37,7 +38,49 @@ struct FramesLeft {
 };
 
 FramesLeft frames_left(const RunState& s) {
-  return {(s.end1 - s.pos1) / s.frame_bytes, (s.end2 - s.pos2) / s.frame_bytes};
+  return {(s.chunk_end1 - s.pos1) / s.frame_bytes, (s.chunk_end2 - s.pos2) / s.frame_bytes};
+}
+
+// Points the state at what each window holds, the positions kept at their
+// chunk offsets.
+void place(RunState& s, const StreamWindow& w1, std::uint64_t at1, const StreamWindow& w2,
+           std::uint64_t at2) {
+  s.buf1 = chunk_base(w1);
+  s.end1 = s.buf1 + held_end(w1);
+  s.chunk_end1 = s.buf1 + w1.length;
+  s.pos1 = s.buf1 + at1;
+  s.buf2 = chunk_base(w2);
+  s.end2 = s.buf2 + held_end(w2);
+  s.chunk_end2 = s.buf2 + w2.length;
+  s.pos2 = s.buf2 + at2;
+}
+
+// Makes both windows hold `need` bytes from the positions on (or up to the
+// chunk's end). 0 when they do, else the file whose read failed or that
+// changed under the run.
+int refill(RunState& s, LoadedPair& loaded, std::uint64_t need) {
+  const auto at1 = static_cast<std::uint64_t>(s.pos1 - s.buf1);
+  const auto at2 = static_cast<std::uint64_t>(s.pos2 - s.buf2);
+  int failed = 0;
+  if (!fill_window(loaded.window1, at1, need, s.frame_bytes)) {
+    failed = 1;
+  } else if (!fill_window(loaded.window2, at2, need, s.frame_bytes)) {
+    failed = 2;
+  }
+  place(s, loaded.window1, at1, loaded.window2, at2);
+  return failed;
+}
+
+// Either stream has no whole frame left in its chunk.
+bool a_stream_ended(const RunState& s) {
+  return s.chunk_end1 - s.pos1 < s.frame_bytes || s.chunk_end2 - s.pos2 < s.frame_bytes;
+}
+
+void tell_progress(RunProgress* progress, const RunState& s, const LoadedPair& loaded) {
+  if (progress == nullptr) return;
+  const auto fb = static_cast<std::uint64_t>(s.frame_bytes);
+  progress->advanced({static_cast<std::uint64_t>(s.pos1 - s.buf1) / fb, loaded.window1.length / fb,
+                      loaded.window1.bytes_read + loaded.window2.bytes_read});
 }
 
 }  // namespace
@@ -49,8 +92,7 @@ bool files_agree(const RunResult& result) {
 
 const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
                                   std::int64_t frame_bytes) {
-  std::uint64_t i = 0;
-  while (i < length && buf[i] == 0) ++i;
+  const std::uint64_t i = first_nonzero(buf, length);
   const auto fb = static_cast<std::uint64_t>(frame_bytes);
   return buf + i / fb * fb;
 }
@@ -69,7 +111,7 @@ void report_bad_format(WindowOps& window) {
 }
 
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
-                         WindowOps& window, RunObserver* observer) {
+                         WindowOps& window, RunObserver* observer, RunProgress* progress) {
   RunResult result{false, 0, 0, 0, 0, 0};
 
   // Declared first so that the buffers are freed before the files close.
@@ -98,31 +140,50 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   if (!load_pair(file1.info, file1_name, file2.info, file2_name, fb, window, loaded)) {
     return result;
   }
-  const SampleBuffer& samples1 = *loaded.samples1;
-  const SampleBuffer& samples2 = *loaded.samples2;
-
   window.add_line(log_text::skipping_silence());
   window.process_messages();
+  const std::optional<std::uint64_t> silent1 = skip_stream_silence(loaded.window1, fb);
+  if (!silent1) {
+    report_load_error(file1_name, window);
+    return result;
+  }
+  const std::optional<std::uint64_t> silent2 = skip_stream_silence(loaded.window2, fb);
+  if (!silent2) {
+    report_load_error(file2_name, window);
+    return result;
+  }
   RunState s{};
-  s.buf1 = samples1.data();
-  s.end1 = s.buf1 + samples1.size();
-  s.buf2 = samples2.data();
-  s.end2 = s.buf2 + samples2.size();
   s.frame_bytes = fb;
-  s.pos1 = skip_silence(s.buf1, samples1.size(), fb);
-  s.pos2 = skip_silence(s.buf2, samples2.size(), fb);
+  place(s, loaded.window1, *silent1, loaded.window2, *silent2);
   window.add_line(log_text::silent_part(1, frame_number(s.buf1, s.pos1, fb)));
   window.add_line(log_text::silent_part(2, frame_number(s.buf2, s.pos2, fb)));
   window.add_line("");
   window.process_messages();
   if (observer != nullptr) observer->silence_skipped(s);
 
+  // The walk needs a whole frame of each stream held, the search its whole
+  // reach; a read that fails or finds the file changed ends the run with the
+  // load box, as at the load.
   bool in_step = true;
-  while (in_step && walk_to_difference(s)) {
+  int failed = 0;
+  while (in_step) {
+    failed = refill(s, loaded, static_cast<std::uint64_t>(fb));
+    if (failed != 0) break;
+    tell_progress(progress, s, loaded);
+    if (!walk_to_difference(s)) {
+      if (a_stream_ended(s)) break;
+      continue;
+    }
+    failed = refill(s, loaded, search_ahead_bytes(fb));
+    if (failed != 0) break;
     const RunState at = s;
     ResyncFinding finding{};
     in_step = resync_after_mismatch(s, window, &finding);
     if (observer != nullptr) observer->difference(at, finding, s);
+  }
+  if (failed != 0) {
+    report_load_error(failed == 1 ? file1_name : file2_name, window);
+    return result;
   }
 
   // Where no agreement was found the log has said so; otherwise one stream

@@ -1,7 +1,9 @@
 // One comparison of two WAV files, from opening both to the summary: the
-// formats are tested, both data chunks are loaded whole, leading silence is
-// skipped and the two streams are walked frame by frame, every difference
-// being handed to the resynchronisation search.
+// formats are tested, both data chunks are counted and read in blocks as the
+// walk moves on (a pipe's whole), leading silence is skipped and the two
+// streams are walked frame by frame, every difference being handed to the
+// resynchronisation search. A read that fails, or a file that changes while
+// it is read, ends the run with the load-error box for that file.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "engine/load_samples.h"
 #include "engine/run_observer.h"
+#include "engine/run_progress.h"
 #include "engine/sample_buffer.h"
 #include "engine/window_ops.h"
 #include "wav/wave_info.h"
@@ -32,7 +35,8 @@ struct RunResult {
 bool files_agree(const RunResult& result);
 
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
-                         WindowOps& window, RunObserver* observer = nullptr);
+                         WindowOps& window, RunObserver* observer = nullptr,
+                         RunProgress* progress = nullptr);
 
 // Position of the first frame holding a non-zero byte among the first
 // `length` bytes; for an all-zero buffer, the start of its last partial

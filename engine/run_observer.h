@@ -1,6 +1,8 @@
 // Optional listener for the events of a comparison run, for reports that
 // want more than the log lines. Every hook is called on the run's thread
-// while the buffers that the state points into are still loaded.
+// while the bytes that the state points into are held: at a difference at
+// least the 200 frames before it (where the chunk has them) and the 200
+// after the point of agreement (where the chunk has them).
 #pragma once
 
 #include "engine/resync_finding.h"

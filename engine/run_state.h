@@ -1,6 +1,10 @@
 // The state of one comparison run that the frame walk and the
-// resynchronisation search share. Positions are pointers into the two loaded
-// buffers; they only ever move forward and never pass their end.
+// resynchronisation search share. Positions are pointers into the part of
+// each data chunk held in memory; they only ever move forward and never pass
+// its end. buf1 and buf2 stand where the chunk's first byte would lie, so
+// that a position's distance from them is its offset in the chunk; only the
+// bytes from the held part's start up to end1 and end2 may be read. The
+// search always finds its whole reach held, or the chunk's end.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +20,11 @@ struct RunState {
   std::int64_t compared;
   std::int64_t differences;
   std::int64_t dropped;
+  // The chunks' exclusive ends, of which the held parts may stop short;
+  // never read through. Set by the run; the walk and the search do not
+  // look at them.
+  const unsigned char* chunk_end1 = nullptr;
+  const unsigned char* chunk_end2 = nullptr;
 };
 
 // Frame number of a position, counted from the first byte of the data chunk

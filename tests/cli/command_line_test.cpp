@@ -36,3 +36,23 @@ TEST(CommandLine, OperandsOptionsAndErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, NoProgressTurnsTheMeterOffWhereverItStands) {
+  EXPECT_TRUE(parse_command_line({"a.wav", "b.wav"}).progress);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-progress", "a.wav", "b.wav"},
+        std::vector<std::string>{"a.wav", "--no-progress", "b.wav", "--json"}}) {
+    const CommandLine cl = parse_command_line(args);
+    EXPECT_EQ(cl.action, Action::compare);
+    EXPECT_FALSE(cl.progress);
+    EXPECT_EQ(cl.file2, "b.wav");
+  }
+  // After "--" it is a file name.
+  const CommandLine named = parse_command_line({"--", "--no-progress", "b.wav"});
+  EXPECT_TRUE(named.progress);
+  EXPECT_EQ(named.file1, "--no-progress");
+}
+
+}  // namespace

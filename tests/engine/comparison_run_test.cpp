@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "engine/stream_window.h"
 #include "tests/engine/run_transcript.h"
 #include "wav/wav_header.h"
 
@@ -348,6 +349,7 @@ bool ends_with_load_box(const std::string& file1, const std::string& file2, long
                         const Lines& lines, const std::string& failing) {
   const pid_t child = fork();
   if (child == 0) {
+    set_read_block_bytes(0);  // windows of the usual size, also in the suite of tiny blocks
     RecordingWindow window;
     const long limit = address_space_bytes() + headroom;
     const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
@@ -367,23 +369,35 @@ TEST(LoadSamples, MemoryThatCannotBeHadEndsTheRunWithABox) {
   TempDir dir;
   const std::string big = sparse_wav(dir, "big.wav", 3LL << 30);
   ASSERT_FALSE(big.empty());
-  EXPECT_TRUE(ends_with_load_box(big, big, 1L << 30, Lines{"ファイル１を読みこんでいます"}, big));
+  EXPECT_TRUE(ends_with_load_box(big, big, 256L << 10, Lines{"ファイル１を読みこんでいます"}, big));
 }
 
-// Room for one of two equal files: the memory of file 1 is taken first, so
-// file 1 is loaded and counted and the box names file 2, as when one file is
-// loaded after the other, however the two loads overlap.
-TEST(LoadSamples, RoomForOneOfTwoFilesLoadsFile1AndNamesFile2) {
+// The chunks are read a block at a time into windows of a fixed size, so a
+// pair far larger than the memory the run may take is compared to its end:
+// two 1 GiB chunks in 16 MiB.
+TEST(LoadSamples, FilesLargerThanTheMemoryAllowedAreComparedToTheirEnd) {
   TempDir dir;
-  constexpr std::int64_t data_bytes = 64LL << 20;
+  constexpr std::int64_t data_bytes = 1LL << 30;
   const std::string one = sparse_wav(dir, "one.wav", data_bytes);
   const std::string two = sparse_wav(dir, "two.wav", data_bytes);
   ASSERT_FALSE(one.empty() || two.empty());
-  const Lines lines{"ファイル１を読みこんでいます", "ファイル１は 16777216 サンプルあります",
-                    "ファイル２を読みこんでいます"};
-  for (int round = 0; round < 5; ++round) {
-    EXPECT_TRUE(ends_with_load_box(one, two, data_bytes + (32L << 20), lines, two));
+  const pid_t child = fork();
+  if (child == 0) {
+    set_read_block_bytes(0);  // the usual blocks, also in the suite of tiny ones
+    RecordingWindow window;
+    const long limit = address_space_bytes() + (16L << 20);
+    const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    setrlimit(RLIMIT_AS, &cap);
+    const RunResult result = run_comparison(one, two, window);
+    _exit(result.summarised && window.boxes.empty() &&
+                  window.lines.at(1) == "ファイル１は 268435456 サンプルあります" &&
+                  result.compared == (data_bytes / 4) && result.differences == 0
+              ? 0
+              : 1);
   }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 #endif
 

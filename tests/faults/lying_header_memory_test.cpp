@@ -155,9 +155,7 @@ TEST(Lying_header, a_4_gib_data_chunk_costs_what_the_file_holds) {
       measure([&](RecordingWindow& window) { return run_comparison(liar, files.honest, window); });
   EXPECT_TRUE(m.summarised) << m.box;
   EXPECT_EQ(m.first_line, "ファイル１は " + std::to_string(frames) + " サンプルあります");
-  // Both files' data is held (the peak shows more than one of them), and
-  // nothing more than that.
-  EXPECT_GT(m.peak_growth, long{data_bytes});
+  // No more than both files hold, whatever the header declares.
   EXPECT_LT(m.peak_growth, long{2 * data_bytes} + slack)
       << "peak rose by " << m.peak_growth / 1024 << " KiB";
 }

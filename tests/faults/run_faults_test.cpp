@@ -1,15 +1,23 @@
 // Another program shortens, rewrites or deletes a file while a run is under
-// way. Once a file is loaded the run works on its own copy: it neither
-// crashes nor reports anything but the data it loaded.
+// way. The run reads its files a block at a time as it goes: a file cut
+// short or written to under it ends the run with the load box for that file,
+// after the lines of what was compared before, and never passes for the
+// data it had; a file deleted or renamed stays open and changes nothing.
+// The runs here read in blocks of a few bytes, so that every event point
+// comes while both files still have bytes to read.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/comparison_run.h"
+#include "engine/stream_window.h"
 #include "gtest/gtest.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
@@ -19,13 +27,28 @@ namespace {
 namespace fs = std::filesystem;
 
 // Two files with a drop between them, so that the run has a fifth event
-// point, after the difference line.
+// point, after the difference line; long enough that the file ends lie
+// beyond the search's reach from there.
+// Both files dated an hour back, so that a write within the same clock tick
+// as their making still gives them another modification time.
 struct Pair {
   TempDir dir;
-  Bytes a = noise(4000, 4, 7);
+  Bytes a = noise(40000, 4, 7);
   Bytes b = cat({slice(a, 0, 6000), slice(a, 6400, a.size())});
-  std::string file1 = dir.write("one.wav", stereo16(a));
-  std::string file2 = dir.write("two.wav", stereo16(b));
+  std::string file1 = dated(dir.write("one.wav", stereo16(a)));
+  std::string file2 = dated(dir.write("two.wav", stereo16(b)));
+
+  static std::string dated(const std::string& name) {
+    const timespec hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, name.c_str(), hour_ago, 0);
+    return name;
+  }
+};
+
+// Reads of seven bytes for the whole test.
+struct TinyBlocks {
+  std::uint64_t saved = set_read_block_bytes(7);
+  ~TinyBlocks() { set_read_block_bytes(saved); }
 };
 
 enum class Fault { shorten, empty, rewrite_in_place, replace, remove };
@@ -52,6 +75,10 @@ void inflict(Fault fault, const std::string& name) {
   }
 }
 
+// A change of the bytes or of the length is seen at the next read; a name
+// taken away leaves the open file as it was.
+bool seen_as_changed(Fault fault) { return fault != Fault::replace && fault != Fault::remove; }
+
 const char* fault_name(Fault fault) {
   switch (fault) {
     case Fault::shorten: return "shortened";
@@ -66,6 +93,7 @@ const char* fault_name(Fault fault) {
 void PrintTo(Fault fault, std::ostream* out) { *out << fault_name(fault); }
 
 std::vector<std::string> undisturbed_transcript() {
+  TinyBlocks tiny;
   Pair pair;
   RecordingWindow window;
   run_comparison(pair.file1, pair.file2, window);
@@ -85,25 +113,39 @@ void PrintTo(const Moment& moment, std::ostream* out) {
 
 class Fault_after_loading : public testing::TestWithParam<std::tuple<Moment, Fault>> {};
 
-TEST_P(Fault_after_loading, changes_nothing_in_the_log) {
+TEST_P(Fault_after_loading, ends_the_run_with_the_box_or_changes_nothing) {
   const Moment moment = std::get<0>(GetParam());
   const Fault fault = std::get<1>(GetParam());
   const std::vector<std::string> expected = undisturbed_transcript();
   ASSERT_EQ(std::count(expected.begin(), expected.end(), RecordingWindow::event_marker), 5);
 
+  TinyBlocks tiny;
   Pair pair;
   RecordingWindow window;
   bool applied = false;
+  const std::string& hit = moment.which == 1 ? pair.file1 : pair.file2;
   window.on_events = [&] {
     if (window.event_points != moment.event_point) return;
-    inflict(fault, moment.which == 1 ? pair.file1 : pair.file2);
+    inflict(fault, hit);
     applied = true;
   };
   const RunResult result = run_comparison(pair.file1, pair.file2, window);
   EXPECT_TRUE(applied);
-  EXPECT_TRUE(result.summarised);
-  EXPECT_TRUE(window.boxes.empty());
-  EXPECT_EQ(window.transcript, expected);
+  if (!seen_as_changed(fault)) {
+    EXPECT_TRUE(result.summarised);
+    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_EQ(window.transcript, expected);
+    return;
+  }
+  EXPECT_FALSE(result.summarised);
+  ASSERT_EQ(window.boxes.size(), 1u);
+  EXPECT_EQ(window.boxes[0].text, hit + " を読みこめませんでした");
+  EXPECT_EQ(window.boxes[0].caption, "失敗");
+  // What came before the box is what an undisturbed run writes up to that
+  // point, and it stops before the summary.
+  ASSERT_LE(window.transcript.size(), expected.size());
+  EXPECT_TRUE(std::equal(window.transcript.begin(), window.transcript.end(), expected.begin()));
+  EXPECT_EQ(std::count(window.transcript.begin(), window.transcript.end(), "比較終了"), 0);
 }
 
 std::string case_name(const testing::TestParamInfo<Fault_after_loading::ParamType>& param) {
@@ -126,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 // counts and compares like any short data chunk.
 TEST(Fault_before_loading, deleting_the_name_changes_nothing) {
   const std::vector<std::string> expected = undisturbed_transcript();
+  TinyBlocks tiny;
   Pair pair;
   RecordingWindow window;
   window.on_events = [&] {
