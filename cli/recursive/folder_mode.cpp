@@ -25,8 +25,11 @@
 
 namespace {
 
+// The name of a file under a root as given: "DIR/" and "DIR" both give
+// "DIR/x.wav", as a shell's completion would.
 std::string in_folder(const std::string& root, const std::string& path) {
-  return root.empty() ? path : root + "/" + path;
+  if (root.empty()) return path;
+  return root.back() == '/' ? root + path : root + "/" + path;
 }
 
 // Text without a line end added, ended as terminal_window's writes end: a
@@ -82,10 +85,14 @@ int run_folders(const CommandLine& cl) {
   const std::vector<FolderItem> items =
       folder_items(walk_tree(cl.file1, rules), walk_tree(cl.file2, rules));
   std::uint64_t bytes_total = 0;
-  for (const FolderItem& item : items) bytes_total += item.bytes;
+  std::int64_t pairs_total = 0;
+  for (const FolderItem& item : items) {
+    bytes_total += item.bytes;
+    pairs_total += item.kind == FolderItem::Kind::pair ? 1 : 0;
+  }
 
   TerminalProgress progress = terminal_progress(stderr, !cl.no_progress);
-  ProgressFacts facts{0, static_cast<std::int64_t>(items.size()), 0, bytes_total, 0};
+  ProgressFacts facts{0, pairs_total, 0, bytes_total, 0};
   const auto started = std::chrono::steady_clock::now();
   const auto redraw = [&] {
     facts.seconds =
@@ -118,7 +125,7 @@ int run_folders(const CommandLine& cl) {
     }
     flush_stream(stdout);
     if (html) html->add(i, item, pair);
-    ++facts.done;
+    facts.done += pair != nullptr ? 1 : 0;
     facts.bytes_done += item.bytes;
     redraw();
   };

@@ -5,7 +5,7 @@
 #include <string>
 
 struct ProgressFacts {
-  std::int64_t done = 0;  // items delivered
+  std::int64_t done = 0;  // pairs compared and printed
   std::int64_t total = 0;
   std::uint64_t bytes_done = 0;  // of the pairs delivered, both files
   std::uint64_t bytes_total = 0;
