@@ -2,6 +2,8 @@
 // test: what it prints for each kind of pair and each kind of bad tree, its
 // JSON and HTML, its exit status, and an interruption part-way.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -421,6 +423,87 @@ TEST(FolderMode, InterruptPrintsTheTotalsSoFar) {
                                  std::to_string(done) +
                                  ", differ 0, trouble 0; only in 1: 0, only in 2: 0, skipped 0, "
                                  "walk trouble 0");
+}
+
+// wavtwin-cli with its standard error on a terminal (a pseudo-terminal)
+// and its standard output on a pipe: what each received.
+struct OnTerminal {
+  std::string out, err;
+  int status = -1;
+};
+
+OnTerminal run_on_terminal(const std::vector<std::string>& args) {
+  int master = -1;
+  int slave = -1;
+  int out_pipe[2];
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(out_pipe) != 0) return {};
+  std::vector<std::string> argv = {cli_path()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    close(master);
+    close(slave);
+    std::vector<char*> c_args;
+    for (std::string& a : argv) c_args.push_back(a.data());
+    c_args.push_back(nullptr);
+    execv(c_args[0], c_args.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(slave);
+  OnTerminal result;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {master, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  // A terminal's reader sees EIO once the last writer has gone.
+  for (int open_count = 2; open_count > 0;) {
+    if (poll(fds, 2, 10000) <= 0) break;
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(fds[k].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sinks[k]->append(chunk, static_cast<std::size_t>(n));
+      } else {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// On a terminal, standard error carries the progress line, drawn over
+// itself and erased at the end; standard output is what it is without one.
+TEST(FolderMode, ProgressOnlyOnATerminalAndErasedAtTheEnd) {
+  TempDir dir;
+  Tree tree;
+  for (int i = 0; i < 30; ++i) tree["p" + std::to_string(i) + ".wav"] = recording(original);
+  write_tree(dir.path() / "a", tree);
+  write_tree(dir.path() / "b", tree);
+  const std::string a = (dir.path() / "a").string();
+  const std::string b = (dir.path() / "b").string();
+  const ProcessResult plain = cli({"-r", "-j1", a, b});
+  const OnTerminal shown = run_on_terminal({"-r", "-j1", a, b});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out, plain.out);
+  EXPECT_NE(shown.err.find("\r30/30 pairs, "), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("\r1/30 pairs, "), std::string::npos) << shown.err;
+  const std::string erase = "\r\033[K";
+  ASSERT_GE(shown.err.size(), erase.size());
+  EXPECT_EQ(shown.err.substr(shown.err.size() - erase.size()), erase);
+  EXPECT_EQ(shown.err.find('\n'), std::string::npos);  // it never scrolls the terminal
+
+  const OnTerminal quiet = run_on_terminal({"-r", "--no-progress", a, b});
+  EXPECT_EQ(quiet.out, plain.out);
+  EXPECT_EQ(quiet.err, "");
 }
 
 }  // namespace
