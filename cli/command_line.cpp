@@ -1,10 +1,16 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
 
 constexpr const char* html_option = "--html";
+
+// The largest -j that is taken: far more threads than any machine has cores
+// would only cost memory.
+constexpr unsigned most_jobs = 1024;
 
 bool starts_with(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
@@ -16,7 +22,7 @@ bool asks_for_json(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--") return false;
     if (args[i] == "--json") return true;
-    if (args[i] == html_option) ++i;  // its argument is a file name
+    if (args[i] == html_option || args[i] == "-j" || args[i] == "--jobs") ++i;  // its argument
   }
   return false;
 }
@@ -26,6 +32,20 @@ CommandLine refused(const std::vector<std::string>& args, std::string why) {
   cl.json = asks_for_json(args);
   cl.error = std::move(why);
   return cl;
+}
+
+// The N of -j N: a whole number from 1 to most_jobs, digits only.
+std::optional<std::string> parse_jobs(const std::string& text, CommandLine& cl) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return "invalid number of jobs '" + text + "'";
+  }
+  const std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+  if (digits.empty()) return std::string("the number of jobs must be at least 1");
+  if (digits.size() > 4 || std::stoul(digits) > most_jobs) {
+    return "the number of jobs must be at most " + std::to_string(most_jobs);
+  }
+  cl.jobs = static_cast<unsigned>(std::stoul(digits));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -53,6 +73,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       cl.html_report = args[++i];
     } else if (!options_ended && starts_with(arg, std::string(html_option) + "=")) {
       cl.html_report = arg.substr(std::char_traits<char>::length(html_option) + 1);
+    } else if (!options_ended && (arg == "-r" || arg == "--recursive")) {
+      cl.recursive = true;
+    } else if (!options_ended && arg == "--verbose") {
+      cl.verbose = true;
+    } else if (!options_ended && (arg == "-j" || arg == "--jobs")) {
+      if (i + 1 == args.size()) return refused(args, "option '" + arg + "' requires an argument");
+      if (auto why = parse_jobs(args[++i], cl)) return refused(args, *why);
+    } else if (!options_ended && (starts_with(arg, "-j") || starts_with(arg, "--jobs="))) {
+      if (auto why = parse_jobs(arg.substr(arg[1] == 'j' ? 2 : 7), cl)) return refused(args, *why);
     } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
       return refused(args, "unrecognized option '" + arg + "'");
     } else {
@@ -62,6 +91,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (cl.html_report && cl.html_report->empty()) {
     return refused(args, "the report file name given to '--html' is empty");
   }
+  if (!cl.recursive && cl.jobs) return refused(args, "option '-j' needs '--recursive'");
+  if (!cl.recursive && cl.verbose) return refused(args, "option '--verbose' needs '--recursive'");
   if (operands.size() < 2) {
     return refused(args, operands.empty() ? "missing operands"
                                           : "missing operand after '" + operands[0] + "'");

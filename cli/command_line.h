@@ -1,5 +1,6 @@
 // The options and operands of wavtwin-cli, parsed the GNU way: options may
 // come anywhere before "--", and an empty operand is an empty file name.
+// With --recursive the two operands are folders.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,9 @@ struct CommandLine {
   bool json = false;                       // --json: the JSON document instead of the log
   std::optional<std::string> html_report;  // --html FILE: also write the HTML report there
   bool progress = true;                    // --no-progress turns the terminal's meter off
+  bool recursive = false;                  // -r, --recursive: file1 and file2 are folders
+  std::optional<unsigned> jobs;            // -j N, --jobs=N: pairs compared at once
+  bool verbose = false;                    // --verbose: each differing pair's log too
   std::string error;                       // why the command line was refused
 };
 

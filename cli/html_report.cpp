@@ -139,11 +139,12 @@ std::string plots_note(const RunReport& report) {
   return note + "</p>";
 }
 
-std::string difference_section(const RunReport& report, const PlottedDifference& p) {
+std::string difference_section(const RunReport& report, const PlottedDifference& p,
+                               const std::string& id_prefix) {
   const DifferenceFacts& d = report.differences[p.index];
   const std::string number = std::to_string(p.index + 1);
-  std::string out = "<section id=\"difference-" + number + "\"><h2>#" + number + ": " +
-                    outcome_text(d) + " (file 1 frame " + std::to_string(d.frame1) +
+  std::string out = "<section id=\"" + id_prefix + "difference-" + number + "\"><h2>#" + number +
+                    ": " + outcome_text(d) + " (file 1 frame " + std::to_string(d.frame1) +
                     ", file 2 frame " + std::to_string(d.frame2) + ")</h2><div class=\"row\">";
   if (p.excerpt) {
     out += waveform_svg(*p.excerpt);
@@ -186,15 +187,24 @@ std::string html_report(const RunReport& report) {
   out += "<title>Wavtwin report: " + html_text(report.file1_name) + " / " +
          html_text(report.file2_name) + "</title><style>" + style + "</style></head><body>\n";
   out += "<h1>Wavtwin report</h1>";
-  out += result_line(report);
+  out += html_report_section(report, "");
+  return out + "</body></html>\n";
+}
+
+std::string html_report_section(const RunReport& report, const std::string& id_prefix) {
+  std::string out = result_line(report);
   if (report.compared) {
     out += files_table(report);
     out += log_block(report.summary_lines);
     out += plots_note(report) + "\n";
-    for (const PlottedDifference& p : report.plotted) out += difference_section(report, p);
+    for (const PlottedDifference& p : report.plotted) {
+      out += difference_section(report, p, id_prefix);
+    }
   } else {
     out += "<p>file 1: " + html_text(report.file1_name) +
            "<br>file 2: " + html_text(report.file2_name) + "</p>";
   }
-  return out + "</body></html>\n";
+  return out;
 }
+
+const char* html_report_style() { return style; }

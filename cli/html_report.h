@@ -15,6 +15,14 @@ inline constexpr std::size_t html_plot_limit = 100;
 
 std::string html_report(const RunReport& report);
 
+// The report's body below its heading: the result, the files, the summary and
+// the drawn differences, for pages that show several runs. Element ids start
+// with `id_prefix` so that they stay unique on such a page.
+std::string html_report_section(const RunReport& report, const std::string& id_prefix);
+
+// The report's style sheet, without the <style> element.
+const char* html_report_style();
+
 // Text made safe for HTML: markup characters escaped, and bytes that are not
 // UTF-8 (file names need not be) replaced by U+FFFD.
 std::string html_text(const std::string& text);

@@ -1,5 +1,6 @@
 // wavtwin-cli FILE1 FILE2: one comparison run, its log on standard output,
-// or with --json / --html a report of it as well.
+// or with --json / --html a report of it as well; with --recursive, every
+// pair of recordings in two folder trees.
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "cli/exit_status.h"
 #include "cli/json_report.h"
 #include "cli/progress_line.h"
+#include "cli/recursive/folder_mode.h"
 #include "cli/report_mode.h"
 #include "cli/terminal_window.h"
 #include "cli/version.h"
@@ -19,6 +21,7 @@ namespace {
 
 const char* const usage_text =
     "Usage: wavtwin-cli [OPTION]... FILE1 FILE2\n"
+    "  or:  wavtwin-cli --recursive [OPTION]... DIR1 DIR2\n"
     "Compare the sample data of two WAV files frame by frame and explain every\n"
     "difference: samples that one file dropped, a corrupted stretch, or both.\n"
     "\n"
@@ -31,15 +34,31 @@ const char* const usage_text =
     "      --html REPORT  also write a self-contained HTML report to REPORT: the\n"
     "                     summary, and a picture of both waveforms around each of\n"
     "                     the first 100 differences beside its log lines\n"
+    "  -r, --recursive    compare every file whose name ends in .wav (in any case)\n"
+    "                     under DIR1 with the file of the same relative path under\n"
+    "                     DIR2, several pairs at once; one line per path, sorted:\n"
+    "                       same      PATH\n"
+    "                       differ    PATH  differences N, dropped N, not compared N\n"
+    "                       trouble   PATH  WHY\n"
+    "                       only in 1 PATH   (or: only in 2 PATH)\n"
+    "                       skipped   PATH  in 1: WHY\n"
+    "                     then a 'total' line; control characters and bytes that\n"
+    "                     are not UTF-8 in a PATH are shown as \\n, \\t, \\xNN\n"
+    "  -j, --jobs=N       with -r: compare N pairs at once (default: one for each\n"
+    "                     processor)\n"
+    "      --verbose      with -r: each differing pair's log, indented, below its line\n"
     "      --no-progress  no progress line on standard error (a terminal shows one\n"
-    "                     while a run lasts more than a second)\n"
+    "                     while a run lasts more than a second, and with -r)\n"
     "      --help         display this help and exit\n"
     "      --version      output version information and exit\n"
     "\n"
     "An empty FILE is reported as no file given.\n"
     "Exit status is 0 if the files agree (no place of difference, no dropped\n"
     "sample, and every frame of both files compared), 1 if they differ or frames\n"
-    "of one file were left uncompared (a shorter copy), 2 if trouble.\n";
+    "of one file were left uncompared (a shorter copy), 2 if trouble.\n"
+    "With -r: 0 if every pair agrees and no file is on one side only, 1 if a pair\n"
+    "differs or a file is on one side only or skipped, 2 if a pair or the walk had\n"
+    "trouble or the run was interrupted.\n";
 
 }  // namespace
 
@@ -62,6 +81,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::compare: break;
   }
 
+  if (cl.recursive) return run_folders(cl);
   if (cl.json || cl.html_report) return run_with_reports(cl);
 
   TerminalWindow terminal(stdout, stderr);

@@ -1,0 +1,113 @@
+#include "cli/recursive/folder_lines.h"
+
+#include "cli/exit_status.h"
+#include "cli/recursive/shown_name.h"
+
+namespace {
+
+std::string padded(const std::string& word) {
+  constexpr std::size_t column = 10;
+  return word.size() + 1 >= column ? word + " " : word + std::string(column - word.size(), ' ');
+}
+
+std::string shown_path(const std::string& path) { return path.empty() ? "." : shown_name(path); }
+
+std::string side_note(const FolderItem& item) {
+  return "in " + std::to_string(item.side) + ": " + shown_name(item.why);
+}
+
+}  // namespace
+
+const char* verdict_word(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::same: return "same";
+    case Verdict::differ: return "differ";
+    case Verdict::trouble: return "trouble";
+  }
+  return "trouble";
+}
+
+void count_item(FolderTotals& totals, const FolderItem& item, const PairRun* run) {
+  switch (item.kind) {
+    case FolderItem::Kind::pair:
+      ++totals.pairs;
+      if (run == nullptr || run->verdict == Verdict::trouble) {
+        ++totals.trouble;
+      } else if (run->verdict == Verdict::same) {
+        ++totals.same;
+      } else {
+        ++totals.differ;
+      }
+      break;
+    case FolderItem::Kind::only_in_1: ++totals.only_in_1; break;
+    case FolderItem::Kind::only_in_2: ++totals.only_in_2; break;
+    case FolderItem::Kind::skipped: ++totals.skipped; break;
+    case FolderItem::Kind::trouble: ++totals.walk_trouble; break;
+  }
+}
+
+std::string item_word(const FolderItem& item, const PairRun* run) {
+  switch (item.kind) {
+    case FolderItem::Kind::pair:
+      return verdict_word(run != nullptr ? run->verdict : Verdict::trouble);
+    case FolderItem::Kind::only_in_1: return "only in 1";
+    case FolderItem::Kind::only_in_2: return "only in 2";
+    case FolderItem::Kind::skipped: return "skipped";
+    case FolderItem::Kind::trouble: return "trouble";
+  }
+  return "trouble";
+}
+
+std::string item_details(const FolderItem& item, const PairRun* run) {
+  if (item.kind == FolderItem::Kind::skipped || item.kind == FolderItem::Kind::trouble) {
+    return side_note(item);
+  }
+  if (item.kind != FolderItem::Kind::pair) return "";
+  if (run == nullptr) return "not compared";
+  switch (run->verdict) {
+    case Verdict::same: return "";
+    case Verdict::differ:
+      return "differences " + std::to_string(run->differences) + ", dropped " +
+             std::to_string(run->dropped) + ", not compared " + std::to_string(run->not_compared);
+    case Verdict::trouble: return shown_name(run->box_text);
+  }
+  return "";
+}
+
+std::string item_line(const FolderItem& item, const PairRun* run) {
+  const std::string details = item_details(item, run);
+  return padded(item_word(item, run)) + shown_path(item.path) +
+         (details.empty() ? "" : "  " + details);
+}
+
+std::string totals_line(const FolderTotals& t) {
+  const auto n = [](std::int64_t v) { return std::to_string(v); };
+  return padded("total") + "pairs " + n(t.pairs) + ": same " + n(t.same) + ", differ " +
+         n(t.differ) + ", trouble " + n(t.trouble) + "; only in 1: " + n(t.only_in_1) +
+         ", only in 2: " + n(t.only_in_2) + ", skipped " + n(t.skipped) + ", walk trouble " +
+         n(t.walk_trouble);
+}
+
+std::string interrupted_line(std::int64_t done, std::int64_t total) {
+  return padded("interrupted") + "after " + std::to_string(done) + " of " + std::to_string(total) +
+         " items";
+}
+
+std::string indented_log(const std::string& log) {
+  std::string out;
+  std::size_t from = 0;
+  while (from < log.size()) {
+    std::size_t end = log.find('\n', from);
+    if (end == std::string::npos) end = log.size();
+    if (end > from) out += "    " + log.substr(from, end - from);
+    out += '\n';
+    from = end + 1;
+  }
+  return out;
+}
+
+int folder_exit_status(const FolderTotals& t) {
+  if (t.trouble > 0 || t.walk_trouble > 0) return exit_trouble;
+  if (t.differ > 0 || t.only_in_1 > 0 || t.only_in_2 > 0 || t.skipped > 0) return exit_different;
+  return exit_same;
+}

@@ -1,0 +1,43 @@
+// The lines of folder mode on standard output: one for each item, in the
+// order of the paths, then the totals. Each line starts with a word padded
+// to ten columns (`same`, `differ`, `trouble`, `skipped`, `only in 1`,
+// `only in 2`, `total`, `interrupted`), then the path as shown_name shows
+// it, then, after two spaces, what there is to say. README and the manual
+// page describe the format; scripts rely on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/recursive/folder_items.h"
+#include "cli/recursive/pair_run.h"
+
+struct FolderTotals {
+  std::int64_t pairs = 0;
+  std::int64_t same = 0;
+  std::int64_t differ = 0;
+  std::int64_t trouble = 0;  // pairs that could not be compared
+  std::int64_t only_in_1 = 0;
+  std::int64_t only_in_2 = 0;
+  std::int64_t skipped = 0;
+  std::int64_t walk_trouble = 0;
+};
+
+// `run` is the pair's run, null for the other kinds.
+void count_item(FolderTotals& totals, const FolderItem& item, const PairRun* run);
+std::string item_line(const FolderItem& item, const PairRun* run);
+// The parts of that line: its first word, and what follows the path.
+std::string item_word(const FolderItem& item, const PairRun* run);
+std::string item_details(const FolderItem& item, const PairRun* run);
+std::string totals_line(const FolderTotals& totals);
+std::string interrupted_line(std::int64_t done, std::int64_t total);
+
+// A pair's log below its line: every line indented by four spaces, empty
+// lines kept empty, so that no log line can pass for an item's line.
+std::string indented_log(const std::string& log);
+
+// 0 when every pair agrees and nothing was one-sided or skipped, 2 when a
+// pair or the walk had trouble, else 1.
+int folder_exit_status(const FolderTotals& totals);
+
+const char* verdict_word(Verdict verdict);

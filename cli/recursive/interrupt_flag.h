@@ -1,0 +1,6 @@
+// SIGINT in folder mode: the first one asks the run to stop taking new pairs
+// and to print what it has; the second ends the program at once, as usual.
+#pragma once
+
+void catch_interrupt();
+bool interrupt_requested();

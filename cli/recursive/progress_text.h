@@ -1,0 +1,17 @@
+// The progress line that folder mode keeps on a terminal's standard error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ProgressFacts {
+  std::int64_t done = 0;  // pairs compared and printed
+  std::int64_t total = 0;
+  std::uint64_t bytes_done = 0;  // of the pairs delivered, both files
+  std::uint64_t bytes_total = 0;
+  double seconds = 0;  // since the comparisons began
+};
+
+// "12/340 pairs, 48 of 1210 MB, 0:42 left"; the time left is guessed from
+// the bytes done so far, and is left out until there are some.
+std::string progress_text(const ProgressFacts& facts);

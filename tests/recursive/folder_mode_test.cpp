@@ -1,0 +1,509 @@
+// wavtwin-cli --recursive as a user runs it, on small trees made for each
+// test: what it prints for each kind of pair and each kind of bad tree, its
+// JSON and HTML, its exit status, and an interruption part-way.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/faults/child_process.h"
+#include "tests/report/json_schema.h"
+#include "tests/support/wav_fixture.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A tree as path -> file bytes, written under a root.
+using Tree = std::map<std::string, Bytes>;
+
+void write_tree(const fs::path& root, const Tree& tree) {
+  fs::create_directories(root);
+  for (const auto& [path, bytes] : tree) {
+    const fs::path file = root / path;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+Bytes recording(const Bytes& samples) { return wav_bytes(stereo16(samples)); }
+
+// 2000 frames of noise, and copies of it that went wrong in one way each.
+const Bytes original = noise(2000, 4, 7);
+const Bytes dropped = cat({slice(original, 0, 4000), slice(original, 4040, original.size())});
+const Bytes corrupted = corrupt(original, 6000, 6020);
+const Bytes cut_short = slice(original, 0, 5000);
+
+ProcessResult cli(std::vector<std::string> args, const ProcessOptions& options = {}) {
+  args.insert(args.begin(), cli_path());
+  return run_process(args, options);
+}
+
+// The folder mode's line for a pair, rebuilt from what --json says for that
+// pair alone, so that the two modes are held to the same counters.
+std::string expected_pair_line(const std::string& shown, const fs::path& f1, const fs::path& f2) {
+  const ProcessResult single = cli({"--json", f1.string(), f2.string()});
+  const json doc = json::parse(single.out);
+  const json& s = doc.at("summary");
+  const std::int64_t not_compared = s["not_compared"]["file1"].get<std::int64_t>() +
+                                    s["not_compared"]["file2"].get<std::int64_t>();
+  if (single.exit_status == 0) return "same      " + shown;
+  return "differ    " + shown + "  differences " + std::to_string(s["differences"].get<int>()) +
+         ", dropped " + std::to_string(s["dropped"].get<int>()) + ", not compared " +
+         std::to_string(not_compared);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+json read_json(const std::string& path) {
+  std::ifstream in(path);
+  return json::parse(in);
+}
+
+TEST(FolderMode, IdenticalTreesAgree) {
+  TempDir dir;
+  const Tree tree = {{"a.wav", recording(original)},
+                     {"deep/er/b.WAV", recording(noise(500, 4, 3))},
+                     {"notes.txt", Bytes{'x'}}};  // not a recording: not mentioned
+  write_tree(dir.path() / "1", tree);
+  write_tree(dir.path() / "2", tree);
+  const ProcessResult r = cli({"-r", (dir.path() / "1").string(), (dir.path() / "2").string()});
+  EXPECT_EQ(r.out,
+            "same      a.wav\n"
+            "same      deep/er/b.WAV\n"
+            "total     pairs 2: same 2, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
+            "skipped 0, walk trouble 0\n");
+  EXPECT_EQ(r.err, "");  // no progress line when standard error is not a terminal
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+// Each way a copy can go wrong, beside files that only one side holds: the
+// counters are those of a single pair's run, and the lines come sorted.
+TEST(FolderMode, DifferingPairsAndOneSidedFiles) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a";
+  const fs::path b = dir.path() / "b";
+  write_tree(a, {{"corrupted.wav", recording(original)},
+                 {"cut.wav", recording(original)},
+                 {"dropped.wav", recording(original)},
+                 {"gone/lost.wav", recording(original)},
+                 {"same.wav", recording(original)}});
+  write_tree(b, {{"corrupted.wav", recording(corrupted)},
+                 {"cut.wav", recording(cut_short)},
+                 {"dropped.wav", recording(dropped)},
+                 {"extra.wav", recording(original)},
+                 {"same.wav", recording(original)}});
+  const ProcessResult r = cli({"--recursive", a.string(), b.string()});
+  const std::string expected =
+      expected_pair_line("corrupted.wav", a / "corrupted.wav", b / "corrupted.wav") + "\n" +
+      expected_pair_line("cut.wav", a / "cut.wav", b / "cut.wav") + "\n" +
+      expected_pair_line("dropped.wav", a / "dropped.wav", b / "dropped.wav") + "\n" +
+      "only in 2 extra.wav\n"
+      "only in 1 gone/lost.wav\n"
+      "same      same.wav\n"
+      "total     pairs 4: same 1, differ 3, trouble 0; only in 1: 1, only in 2: 1, "
+      "skipped 0, walk trouble 0\n";
+  EXPECT_EQ(r.out, expected);
+  // The single runs themselves found each fault.
+  EXPECT_NE(expected.find("corrupted.wav  differences "), std::string::npos);
+  EXPECT_NE(expected.find("dropped 10, not compared 0"), std::string::npos);
+  EXPECT_NE(expected.find("dropped 0, not compared 750"), std::string::npos);
+  EXPECT_EQ(r.exit_status, 1);
+
+  // --verbose: the differing pairs' logs, indented, and nothing for the rest.
+  const ProcessResult v = cli({"-r", "--verbose", a.string(), b.string()});
+  const std::vector<std::string> lines = lines_of(v.out);
+  std::size_t logs = 0;
+  std::string current;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (line.rfind("    ", 0) != 0) {
+      current = line;
+    } else if (line.find("比較終了") != std::string::npos) {
+      ++logs;
+      EXPECT_EQ(current.rfind("differ ", 0), 0u) << current;
+    }
+  }
+  EXPECT_EQ(logs, 3u);
+  EXPECT_NE(v.out.find("\n      ファイル２は 10 サンプルドロップしています\n"), std::string::npos);
+}
+
+// Root reads everything, so the unreadable parts are tried as nobody.
+TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
+  TempDir dir;
+  ProcessOptions options;
+  options.as_nobody = geteuid() == 0;
+  chmod(dir.path().c_str(), 0755);
+  const fs::path a = dir.path() / "a";
+  const fs::path b = dir.path() / "b";
+  const Tree tree = {{"closed/x.wav", recording(original)},
+                     {"locked.wav", recording(original)},
+                     {"z.wav", recording(original)}};
+  write_tree(a, tree);
+  write_tree(b, tree);
+  chmod((a / "locked.wav").c_str(), 0);
+  chmod((a / "closed").c_str(), 0);
+  const ProcessResult r = cli({"-r", a.string(), b.string()}, options);
+  chmod((a / "closed").c_str(), 0755);
+  if (options.as_nobody && r.exit_status == 127) GTEST_SKIP() << "cannot run as nobody: " << r.err;
+  const std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 5u) << r.out;
+  EXPECT_EQ(lines[0], "trouble   closed  in 1: cannot read folder: Permission denied");
+  EXPECT_EQ(lines[1], "only in 2 closed/x.wav");
+  EXPECT_EQ(lines[2].rfind("trouble   locked.wav  ", 0), 0u) << lines[2];
+  EXPECT_NE(lines[2].find("locked.wav"), lines[2].rfind("locked.wav"));  // the box names it
+  EXPECT_EQ(lines[3], "same      z.wav");
+  EXPECT_EQ(lines[4],
+            "total     pairs 2: same 1, differ 0, trouble 1; only in 1: 0, only in 2: 1, "
+            "skipped 0, walk trouble 1");
+  EXPECT_EQ(r.exit_status, 2);
+}
+
+TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a";
+  const fs::path b = dir.path() / "b";
+  write_tree(a, {{"real/x.wav", recording(original)}});
+  write_tree(b, {{"real/x.wav", recording(original)}, {"alias/x.wav", recording(original)}});
+  write_tree(dir.path() / "outside", {{"y.wav", recording(original)}});
+  fs::create_directory_symlink("real", a / "alias");      // inside: followed
+  fs::create_directory_symlink("..", a / "real" / "up");  // a loop
+  fs::create_directory_symlink("../outside", a / "out");  // outside: not followed
+  fs::create_symlink(dir.path() / "outside" / "y.wav", a / "y.wav");
+  fs::create_symlink("nowhere.wav", a / "broken.wav");
+  ASSERT_EQ(mkfifo((a / "pipe.wav").c_str(), 0644), 0);
+
+  const ProcessResult r = cli({"-r", "-j", "2", a.string(), b.string()});
+  const std::vector<std::string> expected = {
+      "trouble   alias/up  in 1: symbolic link loop (a folder that holds it), not followed",
+      "same      alias/x.wav",
+      "trouble   broken.wav  in 1: broken symbolic link: No such file or directory",
+      "skipped   out  in 1: symbolic link leading out of the folder, not followed",
+      "skipped   pipe.wav  in 1: a FIFO, skipped",
+      "trouble   real/up  in 1: symbolic link loop (a folder that holds it), not followed",
+      "same      real/x.wav",
+      "skipped   y.wav  in 1: symbolic link leading out of the folder, not followed",
+      "total     pairs 2: same 2, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
+      "skipped 3, walk trouble 3",
+  };
+  EXPECT_EQ(lines_of(r.out), expected);
+  EXPECT_EQ(r.exit_status, 2);
+}
+
+TEST(FolderMode, NamesAreShownEscapedNeverRaw) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a";
+  const fs::path b = dir.path() / "b";
+  const Tree both = {{"with space.wav", recording(original)},
+                     {"new\nline.wav", recording(original)},
+                     {"bad\xff\xfe.wav", recording(original)},
+                     {"\x1b[2Jclear.wav", recording(original)}};
+  write_tree(a, both);
+  write_tree(b, both);
+  write_tree(a, {{"tab\t\\.wav", recording(original)}});
+  const ProcessResult r = cli({"-r", a.string(), b.string()});
+  EXPECT_EQ(r.out,
+            "same      \\x1b[2Jclear.wav\n"
+            "same      bad\\xff\\xfe.wav\n"
+            "same      new\\nline.wav\n"
+            "only in 1 tab\\t\\\\.wav\n"
+            "same      with space.wav\n"
+            "total     pairs 4: same 4, differ 0, trouble 0; only in 1: 1, only in 2: 0, "
+            "skipped 0, walk trouble 0\n");
+  EXPECT_EQ(r.exit_status, 1);
+}
+
+// A tree of pairs that take different times: the output is the same for any
+// number of threads, with logs and as JSON.
+TEST(FolderMode, OutputDoesNotDependOnTheNumberOfJobs) {
+  TempDir dir;
+  Tree a_tree;
+  Tree b_tree;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "set" + std::to_string(i % 3) + "/take" + std::to_string(i) + ".wav";
+    const Bytes s =
+        noise(static_cast<std::size_t>(200 + 300 * (i % 5)), 4, static_cast<std::uint32_t>(i + 1));
+    a_tree[name] = recording(s);
+    b_tree[name] = recording(i % 4 == 1 ? corrupt(s, 400, 420) : i % 4 == 2 ? slice(s, 0, 600) : s);
+  }
+  write_tree(dir.path() / "a", a_tree);
+  write_tree(dir.path() / "b", b_tree);
+  const std::string a = (dir.path() / "a").string();
+  const std::string b = (dir.path() / "b").string();
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{"--verbose"}, std::vector<std::string>{"--json"}}) {
+    std::vector<std::string> one = {"-r", "-j", "1", a, b};
+    std::vector<std::string> four = {"-r", "-j4", a, b};
+    one.insert(one.begin(), mode.begin(), mode.end());
+    four.insert(four.begin(), mode.begin(), mode.end());
+    const ProcessResult r1 = cli(one);
+    const ProcessResult r4 = cli(four);
+    EXPECT_EQ(r1.out, r4.out) << mode[0];
+    EXPECT_EQ(r1.exit_status, 1);
+    EXPECT_EQ(r4.exit_status, 1);
+  }
+}
+
+// The document validates against its schema, each pair's report against the
+// single pair's schema, and it tells what the lines tell.
+TEST(FolderMode, JsonFollowsItsSchema) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a";
+  const fs::path b = dir.path() / "b";
+  write_tree(a, {{"dropped.wav", recording(original)},
+                 {"same.wav", recording(original)},
+                 {"junk.wav", Bytes{'n', 'o', 't'}},
+                 {"only\xff.wav", recording(original)}});
+  write_tree(b, {{"dropped.wav", recording(dropped)},
+                 {"same.wav", recording(original)},
+                 {"junk.wav", Bytes{'n', 'o', 't'}}});
+  ASSERT_EQ(mkfifo((b / "pipe.wav").c_str(), 0644), 0);
+  const ProcessResult r = cli({"-r", "--json", a.string(), b.string()});
+  EXPECT_EQ(r.exit_status, 2);
+  const json doc = json::parse(r.out);
+  EXPECT_EQ(schema_violations(read_json(RECURSIVE_SCHEMA_PATH), doc), std::vector<std::string>{});
+  const json report_schema = read_json(REPORT_SCHEMA_PATH);
+  const json& entries = doc.at("entries");
+  ASSERT_EQ(entries.size(), 5u) << doc.dump(2);
+  std::vector<std::string> seen;
+  for (const json& e : entries) {
+    seen.push_back(e["path"].get<std::string>() + " " + e["kind"].get<std::string>() + " " +
+                   e.value("verdict", ""));
+    if (e["kind"] == "pair") {
+      EXPECT_EQ(schema_violations(report_schema, e["report"]), std::vector<std::string>{});
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"dropped.wav pair differ", "junk.wav pair trouble",
+                                            "only\\xff.wav only_in_1 ", "pipe.wav skipped ",
+                                            "same.wav pair same"}));
+  EXPECT_EQ(entries[0]["report"]["summary"]["dropped"], 10);
+  EXPECT_TRUE(entries[1]["report"].contains("error"));
+  EXPECT_EQ(doc["totals"]["pairs"], 3);
+  EXPECT_EQ(doc["totals"]["skipped"], 1);
+  EXPECT_EQ(doc["exit_status"], 2);
+  EXPECT_EQ(doc["interrupted"], false);
+}
+
+TEST(FolderMode, HtmlHasEveryItemAndASectionForEachDifferingPair) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a";
+  const fs::path b = dir.path() / "b";
+  write_tree(a, {{"c.wav", recording(original)},
+                 {"d.wav", recording(original)},
+                 {"s.wav", recording(original)},
+                 {"x<y>.wav", recording(original)}});
+  write_tree(b, {{"c.wav", recording(corrupted)},
+                 {"d.wav", recording(dropped)},
+                 {"s.wav", recording(original)}});
+  const std::string page = (dir.path() / "report.html").string();
+  const ProcessResult r = cli({"-r", "--html", page, a.string(), b.string()});
+  EXPECT_EQ(r.exit_status, 1);
+  std::ifstream in(page);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = html.find(part); at != std::string::npos; at = html.find(part, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<tr><td class="), 4u);
+  EXPECT_EQ(count("<section class=\"pair\""), 2u);  // c and d, not s
+  EXPECT_EQ(count("<svg"), 2u);                     // one difference drawn in each
+  EXPECT_NE(html.find("id=\"pair-0-difference-1\""), std::string::npos);
+  EXPECT_NE(html.find("id=\"pair-1-difference-1\""), std::string::npos);
+  EXPECT_NE(html.find("x&lt;y&gt;.wav"), std::string::npos);
+  EXPECT_EQ(html.find("x<y>"), std::string::npos);
+  EXPECT_EQ(html.rfind("</body></html>\n"), html.size() - 15);
+  // The lines on standard output are there as without --html.
+  EXPECT_NE(r.out.find("differ    c.wav  differences "), std::string::npos);
+}
+
+TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a";
+  write_tree(a, {{"x.wav", recording(original)}});
+  write_tree(dir.path() / "same", {{"x.wav", recording(original)}});
+  write_tree(dir.path() / "differ", {{"x.wav", recording(dropped)}});
+  write_tree(dir.path() / "more", {{"x.wav", recording(original)}, {"y.wav", recording(original)}});
+  write_tree(dir.path() / "junk", {{"x.wav", Bytes{'j'}}});
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the start of standard error
+  } cases[] = {
+      {{"-r", a, dir.path() / "same"}, 0, ""},
+      {{"-r", a, dir.path() / "differ"}, 1, ""},
+      {{"-r", a, dir.path() / "more"}, 1, ""},
+      {{"-r", a, dir.path() / "junk"}, 2, ""},
+      {{"-r", a, dir.path() / "missing"}, 2, ""},
+      {{"-r", a, dir.path() / "same" / "x.wav"}, 2, ""},  // a file is not a folder
+      {{"-j", "2", a, dir.path() / "same"}, 2, "wavtwin-cli: option '-j' needs '--recursive'"},
+      {{"-r", "-j", "0", a, a}, 2, "wavtwin-cli: the number of jobs must be at least 1"},
+      {{"-r", "--jobs=two", a, a}, 2, "wavtwin-cli: invalid number of jobs 'two'"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult r = cli(c.args);
+    EXPECT_EQ(r.exit_status, c.status) << ::testing::PrintToString(c.args) << r.out;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << ::testing::PrintToString(c.args);
+  }
+  const ProcessResult missing = cli({"-r", a, dir.path() / "missing"});
+  EXPECT_NE(missing.out.find("trouble   .  in 2: cannot read folder: No such file or directory\n"),
+            std::string::npos)
+      << missing.out;
+}
+
+// Ctrl-C part-way: the pairs under way finish, their lines and the totals so
+// far are printed, and the status is 2.
+TEST(FolderMode, InterruptPrintsTheTotalsSoFar) {
+  TempDir dir;
+  const fs::path a = dir.path() / "a";
+  const fs::path b = dir.path() / "b";
+  write_tree(a, {{"0.wav", recording(noise(250000, 4, 5))}});
+  write_tree(b, {{"0.wav", recording(noise(250000, 4, 5))}});
+  constexpr int pairs = 2000;  // hard links: a big tree that costs no space
+  for (int i = 1; i < pairs; ++i) {
+    fs::create_hard_link(a / "0.wav", a / (std::to_string(i) + ".wav"));
+    fs::create_hard_link(b / "0.wav", b / (std::to_string(i) + ".wav"));
+  }
+  int out_pipe[2];
+  ASSERT_EQ(pipe(out_pipe), 0);
+  const std::string program = cli_path();
+  const std::string a_name = a.string();
+  const std::string b_name = b.string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    execl(program.c_str(), program.c_str(), "-r", "-j", "2", a_name.c_str(), b_name.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  std::string out;
+  char buffer[4096];
+  bool sent = false;
+  for (ssize_t n; (n = read(out_pipe[0], buffer, sizeof buffer)) > 0;) {
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (!sent && out.find('\n') != std::string::npos) {
+      kill(pid, SIGINT);
+      sent = true;
+    }
+  }
+  close(out_pipe[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::vector<std::string> lines = lines_of(out);
+  ASSERT_GE(lines.size(), 3u);
+  const std::size_t done = lines.size() - 2;
+  EXPECT_LT(done, static_cast<std::size_t>(pairs));
+  for (std::size_t i = 0; i < done; ++i) EXPECT_EQ(lines[i].rfind("same      ", 0), 0u) << lines[i];
+  EXPECT_EQ(lines[done], "interrupted after " + std::to_string(done) + " of 2000 items");
+  EXPECT_EQ(lines[done + 1], "total     pairs " + std::to_string(done) + ": same " +
+                                 std::to_string(done) +
+                                 ", differ 0, trouble 0; only in 1: 0, only in 2: 0, skipped 0, "
+                                 "walk trouble 0");
+}
+
+// wavtwin-cli with its standard error on a terminal (a pseudo-terminal)
+// and its standard output on a pipe: what each received.
+struct OnTerminal {
+  std::string out, err;
+  int status = -1;
+};
+
+OnTerminal run_on_terminal(const std::vector<std::string>& args) {
+  int master = -1;
+  int slave = -1;
+  int out_pipe[2];
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(out_pipe) != 0) return {};
+  std::vector<std::string> argv = {cli_path()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out_pipe[1], STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    close(master);
+    close(slave);
+    std::vector<char*> c_args;
+    for (std::string& a : argv) c_args.push_back(a.data());
+    c_args.push_back(nullptr);
+    execv(c_args[0], c_args.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(slave);
+  OnTerminal result;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {master, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  // A terminal's reader sees EIO once the last writer has gone.
+  for (int open_count = 2; open_count > 0;) {
+    if (poll(fds, 2, 10000) <= 0) break;
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(fds[k].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        sinks[k]->append(chunk, static_cast<std::size_t>(n));
+      } else {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// On a terminal, standard error carries the progress line, drawn over
+// itself and erased at the end; standard output is what it is without one.
+TEST(FolderMode, ProgressOnlyOnATerminalAndErasedAtTheEnd) {
+  TempDir dir;
+  Tree tree;
+  for (int i = 0; i < 30; ++i) tree["p" + std::to_string(i) + ".wav"] = recording(original);
+  write_tree(dir.path() / "a", tree);
+  write_tree(dir.path() / "b", tree);
+  const std::string a = (dir.path() / "a").string();
+  const std::string b = (dir.path() / "b").string();
+  const ProcessResult plain = cli({"-r", "-j1", a, b});
+  const OnTerminal shown = run_on_terminal({"-r", "-j1", a, b});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out, plain.out);
+  EXPECT_NE(shown.err.find("\r30/30 pairs, "), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("\r1/30 pairs, "), std::string::npos) << shown.err;
+  const std::string erase = "\r\033[K";
+  ASSERT_GE(shown.err.size(), erase.size());
+  EXPECT_EQ(shown.err.substr(shown.err.size() - erase.size()), erase);
+  EXPECT_EQ(shown.err.find('\n'), std::string::npos);  // it never scrolls the terminal
+
+  const OnTerminal quiet = run_on_terminal({"-r", "--no-progress", a, b});
+  EXPECT_EQ(quiet.out, plain.out);
+  EXPECT_EQ(quiet.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The parts of folder mode on their own: names as shown, the pairing of two
+// walks, the order of results from several threads, the progress text and
+// the exit status.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "cli/recursive/folder_items.h"
+#include "cli/recursive/folder_lines.h"
+#include "cli/recursive/in_order.h"
+#include "cli/recursive/progress_text.h"
+#include "cli/recursive/shown_name.h"
+#include "cli/recursive/tree_walk.h"
+
+namespace {
+
+TEST(ShownName, ControlBytesAndBrokenUtf8AreEscapedValidUtf8Kept) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"plain/a b.wav", "plain/a b.wav"},
+      {"new\nline", "new\\nline"},
+      {"tab\there\r", "tab\\there\\r"},
+      {"back\\slash", "back\\\\slash"},  // so that "\n" in a name is not a newline
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"esc\x1b[31m", "esc\\x1b[31m"},
+      {"del\x7f", "del\\x7f"},
+      {"録音/テイク１.wav", "録音/テイク１.wav"},
+      {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},
+      {"cut \xe3\x83", "cut \\xe3\\x83"},  // a sequence that ends early
+      {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+      {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+      {"past max \xf4\x90\x80\x80", "past max \\xf4\\x90\\x80\\x80"},
+      {"four \xf0\x9f\x8e\xb5", "four \xf0\x9f\x8e\xb5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown_name(c.name), c.shown) << c.shown;
+}
+
+TEST(TreeWalk, RecordingNamesEndInWavInAnyCase) {
+  const WalkRules rules;
+  EXPECT_TRUE(is_recording_name("a.wav", rules));
+  EXPECT_TRUE(is_recording_name("A.WAV", rules));
+  EXPECT_TRUE(is_recording_name("x.WaV", rules));
+  EXPECT_FALSE(is_recording_name(".wav", rules));  // a hidden name with no stem
+  EXPECT_FALSE(is_recording_name("a.wave", rules));
+  EXPECT_FALSE(is_recording_name("a.wav.bak", rules));
+  EXPECT_FALSE(is_recording_name("awav", rules));
+  EXPECT_TRUE(is_recording_name("a.flac", WalkRules{{".wav", ".flac"}}));
+}
+
+TEST(FolderItems, PairsByPathAndKeepsTheRestInOrder) {
+  using K = TreeEntry::Kind;
+  const std::vector<TreeEntry> tree1 = {
+      {K::recording, "a.wav", 10, ""},
+      {K::recording, "b.wav", 10, ""},
+      {K::trouble, "d", 0, "cannot read folder"},
+      {K::skipped, "f.wav", 0, "a FIFO, skipped"},
+  };
+  const std::vector<TreeEntry> tree2 = {
+      {K::recording, "a.wav", 20, ""},
+      {K::recording, "c.wav", 5, ""},
+      {K::recording, "d/x.wav", 5, ""},
+      {K::recording, "f.wav", 5, ""},
+  };
+  using I = FolderItem::Kind;
+  const std::vector<std::pair<I, std::string>> expected = {
+      {I::pair, "a.wav"},      {I::only_in_1, "b.wav"},   {I::only_in_2, "c.wav"},
+      {I::trouble, "d"},       {I::only_in_2, "d/x.wav"}, {I::skipped, "f.wav"},
+      {I::only_in_2, "f.wav"},  // a FIFO is no partner
+  };
+  const std::vector<FolderItem> items = folder_items(tree1, tree2);
+  ASSERT_EQ(items.size(), expected.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].kind, expected[i].first) << i;
+    EXPECT_EQ(items[i].path, expected[i].second) << i;
+  }
+  EXPECT_EQ(items[0].bytes, 30u);
+  EXPECT_EQ(items[3].side, 1);
+}
+
+// Items that take very different times, on four threads: each is delivered
+// exactly once, in order, and no thread runs far ahead of the delivery.
+TEST(InOrder, DeliversInOrderWithBoundedLead) {
+  constexpr std::size_t count = 300;
+  std::mutex mutex;
+  std::size_t delivered_up_to = 0;
+  std::size_t worst_lead = 0;
+  std::vector<std::size_t> order;
+  InOrderWork w;
+  w.count = count;
+  w.jobs = 4;
+  w.ahead = 8;
+  w.work = [&](std::size_t i) {
+    {
+      std::lock_guard lock(mutex);
+      worst_lead = std::max(worst_lead, i - delivered_up_to);
+    }
+    // Every seventh item is slow, so that later ones finish first.
+    std::this_thread::sleep_for(std::chrono::microseconds(i % 7 == 0 ? 3000 : 50));
+    PairRun run;
+    run.differences = static_cast<std::int64_t>(i);
+    return run;
+  };
+  w.deliver = [&](std::size_t i, PairRun&& run) {
+    EXPECT_EQ(run.differences, static_cast<std::int64_t>(i));
+    order.push_back(i);
+    std::lock_guard lock(mutex);
+    delivered_up_to = i + 1;
+  };
+  EXPECT_EQ(run_in_order(w), count);
+  ASSERT_EQ(order.size(), count);
+  for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(order[i], i);
+  EXPECT_LT(worst_lead, w.ahead);
+}
+
+// Once stop() is true no item is taken, and every item taken is delivered:
+// the output ends at a whole prefix of the items.
+TEST(InOrder, StopDeliversEveryItemStartedAndNoMore) {
+  std::atomic<bool> stop = false;
+  std::atomic<std::size_t> started = 0;
+  std::size_t delivered = 0;
+  InOrderWork w;
+  w.count = 1000;
+  w.jobs = 3;
+  w.work = [&](std::size_t) {
+    ++started;
+    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    return PairRun{};
+  };
+  w.deliver = [&](std::size_t i, PairRun&&) {
+    EXPECT_EQ(i, delivered);
+    if (++delivered == 20) stop = true;
+  };
+  w.stop = [&] { return stop.load(); };
+  const std::size_t result = run_in_order(w);
+  EXPECT_EQ(result, delivered);
+  EXPECT_EQ(result, started.load());
+  EXPECT_GE(result, 20u);
+  EXPECT_LT(result, 1000u);
+}
+
+TEST(InOrder, NoItemsAndMoreThreadsThanItems) {
+  InOrderWork w;
+  w.jobs = 8;
+  w.work = [](std::size_t) { return PairRun{}; };
+  std::size_t calls = 0;
+  w.deliver = [&](std::size_t, PairRun&&) { ++calls; };
+  EXPECT_EQ(run_in_order(w), 0u);
+  w.count = 2;
+  EXPECT_EQ(run_in_order(w), 2u);
+  EXPECT_EQ(calls, 2u);
+}
+
+TEST(ProgressText, CountsBytesAndTimeLeft) {
+  EXPECT_EQ(progress_text({0, 10, 0, 50'000'000, 0}), "0/10 pairs, 0 of 50 MB");
+  // A fifth of the bytes in 20 s: 80 s to go.
+  EXPECT_EQ(progress_text({3, 10, 10'000'000, 50'000'000, 20}),
+            "3/10 pairs, 10 of 50 MB, 1:20 left");
+  EXPECT_EQ(progress_text({9, 10, 49'000'000, 50'000'000, 49}),
+            "9/10 pairs, 49 of 50 MB, 0:01 left");
+  EXPECT_EQ(progress_text({10, 10, 50'000'000, 50'000'000, 60}), "10/10 pairs, 50 of 50 MB");
+}
+
+TEST(FolderLines, ExitStatusOfTheTotals) {
+  const struct {
+    FolderTotals totals;
+    int status;
+  } cases[] = {
+      {{}, 0},
+      {{.pairs = 3, .same = 3}, 0},
+      {{.pairs = 3, .same = 2, .differ = 1}, 1},
+      {{.pairs = 1, .same = 1, .only_in_2 = 1}, 1},
+      {{.only_in_1 = 1}, 1},
+      {{.pairs = 1, .same = 1, .skipped = 1}, 1},
+      {{.pairs = 2, .same = 1, .trouble = 1}, 2},
+      {{.pairs = 2, .differ = 2, .walk_trouble = 1}, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folder_exit_status(c.totals), c.status);
+}
+
+TEST(FolderLines, LogIsIndentedSoThatNoLineLooksLikeAnItem) {
+  EXPECT_EQ(indented_log("same\n\n  x\n"), "    same\n\n      x\n");
+  EXPECT_EQ(indented_log(""), "");
+}
+
+}  // namespace
