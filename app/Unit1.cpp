@@ -12,7 +12,7 @@
 #include "app/japanese_faces.h"
 #include "app/open_wav_dialog.h"
 #include "app/qt_window_ops.h"
-#include "engine/comparison_run.h"
+#include "log/log_printer.h"
 
 TForm1* Form1 = nullptr;
 
@@ -76,7 +76,7 @@ void TForm1::execute_buttonClick() {
   reporting_exceptions([this] {
     const RunUnderWay run(runs_under_way_);
     QtWindowOps window(*log_view, this);
-    run_comparison(file1->text().toStdString(), file2->text().toStdString(), window);
+    run_logged(file1->text().toStdString(), file2->text().toStdString(), window);
   });
   if (runs_under_way_ == 0 && close_requested_) close();
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/window_ops.h"
+#include "log/window_ops.h"
 
 class QPlainTextEdit;
 class QWidget;

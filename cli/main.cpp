@@ -12,7 +12,7 @@
 #include "cli/report_mode.h"
 #include "cli/terminal_window.h"
 #include "cli/version.h"
-#include "engine/comparison_run.h"
+#include "log/log_printer.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   if (cl.json || cl.html_report) return run_with_reports(cl);
 
   TerminalWindow terminal(stdout, stderr);
-  const RunResult result = run_comparison(cl.file1, cl.file2, terminal);
+  const RunResult result = run_logged(cl.file1, cl.file2, terminal);
   terminal.flush();
   return exit_status_of(result);
 }

@@ -10,8 +10,10 @@
 #include "cli/html_report.h"
 #include "cli/json_report.h"
 #include "cli/report_collector.h"
+#include "cli/report_window.h"
 #include "cli/terminal_window.h"
 #include "engine/comparison_run.h"
+#include "log/log_printer.h"
 
 namespace {
 
@@ -47,9 +49,11 @@ int run_with_reports(const CommandLine& cl) {
   }
 
   ReportWindow window(stderr, cl.json ? nullptr : stdout);
-  ReportCollector collector(window, cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
-  const RunResult result = run_comparison(cl.file1, cl.file2, window, &collector);
-  const RunReport report = collector.finish(result);
+  LogPrinter log(window);
+  ReportCollector collector(cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
+  TeeSink both(log, collector);
+  const RunResult result = run_comparison(cl.file1, cl.file2, both);
+  const RunReport report = collector.finish();
 
   if (cl.json) write_line(stdout, json_report(report));
   if (html != nullptr) {

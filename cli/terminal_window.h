@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "engine/window_ops.h"
+#include "log/window_ops.h"
 
 class TerminalWindow : public WindowOps {
  public:

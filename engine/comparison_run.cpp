@@ -2,7 +2,6 @@
 
 #include "engine/frame_walk.h"
 #include "engine/load_pair.h"
-#include "engine/log_text.h"
 #include "engine/resync_search.h"
 #include "wav/wav_header.h"
 
@@ -55,21 +54,8 @@ const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length
   return buf + i / fb * fb;
 }
 
-void report_open_error(const std::string& name, WindowOps& window) {
-  window.message_box(name.empty() ? log_text::no_file_given() : log_text::cannot_open(name),
-                     log_text::failure_caption, MB_ICONERROR);
-}
-
-void report_load_error(const std::string& name, WindowOps& window) {
-  window.message_box(log_text::cannot_load(name), log_text::failure_caption, MB_ICONERROR);
-}
-
-void report_bad_format(WindowOps& window) {
-  window.message_box(log_text::bad_format(), log_text::failure_caption, MB_ICONERROR);
-}
-
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
-                         WindowOps& window, RunObserver* observer) {
+                         RunSink& sink) {
   RunResult result{false, 0, 0, 0, 0, 0};
 
   // Declared first so that the buffers are freed before the files close.
@@ -77,32 +63,31 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   OpenWave file2;
 
   if (wav_open(file1_name.c_str(), &file1.info) == 0) {
-    report_open_error(file1_name, window);
+    sink.refused({RefusalKind::cannot_open, 1, file1_name});
     return result;
   }
   file1.open = true;
   if (wav_open(file2_name.c_str(), &file2.info) == 0) {
-    report_open_error(file2_name, window);
+    sink.refused({RefusalKind::cannot_open, 2, file2_name});
     return result;
   }
   file2.open = true;
 
   const std::int64_t fb = frame_bytes_of(file1.info);
   if (!formats_agree(file1.info, file2.info) || fb < 1) {
-    report_bad_format(window);
+    sink.refused({RefusalKind::bad_format, 0, {}});
     return result;
   }
-  if (observer != nullptr) observer->formats_accepted(file1.info, file2.info);
+  sink.formats_accepted({file1.info, file2.info});
 
   LoadedPair loaded;
-  if (!load_pair(file1.info, file1_name, file2.info, file2_name, fb, window, loaded)) {
+  if (!load_pair(file1.info, file1_name, file2.info, file2_name, fb, sink, loaded)) {
     return result;
   }
   const SampleBuffer& samples1 = *loaded.samples1;
   const SampleBuffer& samples2 = *loaded.samples2;
 
-  window.add_line(log_text::skipping_silence());
-  window.process_messages();
+  sink.silence_skip_started({});
   RunState s{};
   s.buf1 = samples1.data();
   s.end1 = s.buf1 + samples1.size();
@@ -111,37 +96,21 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   s.frame_bytes = fb;
   s.pos1 = skip_silence(s.buf1, samples1.size(), fb);
   s.pos2 = skip_silence(s.buf2, samples2.size(), fb);
-  window.add_line(log_text::silent_part(1, frame_number(s.buf1, s.pos1, fb)));
-  window.add_line(log_text::silent_part(2, frame_number(s.buf2, s.pos2, fb)));
-  window.add_line("");
-  window.process_messages();
-  if (observer != nullptr) observer->silence_skipped(s);
+  sink.silence_skipped({frame_number(s.buf1, s.pos1, fb), frame_number(s.buf2, s.pos2, fb), s});
 
   bool in_step = true;
   while (in_step && walk_to_difference(s)) {
-    const RunState at = s;
-    ResyncFinding finding{};
-    in_step = resync_after_mismatch(s, window, &finding);
-    if (observer != nullptr) observer->difference(at, finding, s);
+    in_step = resync_after_mismatch(s, sink);
   }
 
-  // Where no agreement was found the log has said so; otherwise one stream
-  // ended, and what the other still holds must not pass for agreement.
+  // Where no agreement was found the sink has been told; otherwise one
+  // stream ended, and what the other still holds must not pass for agreement.
   FramesLeft left{0, 0};
   if (in_step) left = frames_left(s);
-  if (left.file1 > 0 || left.file2 > 0) {
-    window.add_line(left.file1 > 0 ? log_text::not_compared(1, left.file1)
-                                   : log_text::not_compared(2, left.file2));
-    window.add_line("");
-  }
-  if (observer != nullptr) observer->finished(s);
+  if (left.file1 > 0) sink.frames_not_compared({1, left.file1});
+  if (left.file2 > 0) sink.frames_not_compared({2, left.file2});
 
-  window.add_line("");
-  window.add_line(log_text::comparison_finished());
-  window.add_line(log_text::compared_samples(s.compared));
-  window.add_line(log_text::places_of_difference(s.differences));
-  window.add_line(log_text::total_dropped(s.dropped));
-  window.add_line("");
-
-  return {true, s.compared, s.differences, s.dropped, left.file1, left.file2};
+  const RunResult summary{true, s.compared, s.differences, s.dropped, left.file1, left.file2};
+  sink.summary({summary, s});
+  return summary;
 }

@@ -4,9 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "engine/comparison_run.h"
 #include "engine/load_samples.h"
-#include "engine/log_text.h"
 
 namespace {
 
@@ -53,9 +51,8 @@ std::int64_t frames_in(const SampleBuffer& samples, std::int64_t frame_bytes) {
 }  // namespace
 
 bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const std::string& name2,
-               std::int64_t frame_bytes, WindowOps& window, LoadedPair& loaded) {
-  window.add_line(log_text::reading_file(1));
-  window.process_messages();
+               std::int64_t frame_bytes, RunSink& sink, LoadedPair& loaded) {
+  sink.load_started({1});
 
   // A pipe's buffer grows as its data arrives, so its memory is not all
   // taken up front; such a pair is loaded one file after the other.
@@ -76,21 +73,20 @@ bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const
     loaded.samples1 = load_samples(info1);
   }
   if (!loaded.samples1) {
-    report_load_error(name1, window);
+    sink.refused({RefusalKind::cannot_load, 1, name1});
     return false;
   }
-  window.add_line(log_text::file_samples(1, frames_in(*loaded.samples1, frame_bytes)));
-  window.add_line(log_text::reading_file(2));
-  window.process_messages();
+  sink.file_loaded({1, loaded.samples1->size(), frames_in(*loaded.samples1, frame_bytes)});
+  sink.load_started({2});
 
   if (read2 && !read2->wait()) samples2.reset();
   if (!at_once) samples2 = load_samples(info2);
   if (!samples2) {
-    report_load_error(name2, window);
+    sink.refused({RefusalKind::cannot_load, 2, name2});
     loaded.samples1.reset();
     return false;
   }
   loaded.samples2 = std::move(samples2);
-  window.add_line(log_text::file_samples(2, frames_in(*loaded.samples2, frame_bytes)));
+  sink.file_loaded({2, loaded.samples2->size(), frames_in(*loaded.samples2, frame_bytes)});
   return true;
 }

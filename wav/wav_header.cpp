@@ -51,6 +51,7 @@ int wav_read_header(std::FILE* stream, WaveInfo* info) {
   }
 
   info->file_size = static_cast<std::uint32_t>(get_le32(header + 4)) + 8u;
+  info->format_tag = static_cast<std::uint16_t>(get_le16(header + 20));
   info->channels = static_cast<std::int16_t>(get_le16(header + 22));
   info->sample_rate = static_cast<std::uint32_t>(get_le32(header + 24));
   info->bytes_per_sec = static_cast<std::uint32_t>(get_le32(header + 28));

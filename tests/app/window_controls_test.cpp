@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "app/Unit1.h"
-#include "engine/log_text.h"
+#include "log/log_text.h"
 #include "tests/app/window_pair.h"
 
 class WindowControlsTest : public QObject {

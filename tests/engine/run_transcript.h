@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/comparison_run.h"
+#include "log/log_printer.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
 
@@ -79,6 +79,6 @@ struct Compared {
 inline Compared compare(const WavFixture& a, const WavFixture& b) {
   TempDir dir;
   Compared run;
-  run.result = run_comparison(dir.write("1.wav", a), dir.write("2.wav", b), run.window);
+  run.result = run_logged(dir.write("1.wav", a), dir.write("2.wav", b), run.window);
   return run;
 }

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/comparison_run.h"
 #include "gtest/gtest.h"
+#include "log/log_printer.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
 
@@ -68,7 +68,7 @@ void PrintTo(Fault fault, std::ostream* out) { *out << fault_name(fault); }
 std::vector<std::string> undisturbed_transcript() {
   Pair pair;
   RecordingWindow window;
-  run_comparison(pair.file1, pair.file2, window);
+  run_logged(pair.file1, pair.file2, window);
   return window.transcript;
 }
 
@@ -99,7 +99,7 @@ TEST_P(Fault_after_loading, changes_nothing_in_the_log) {
     inflict(fault, moment.which == 1 ? pair.file1 : pair.file2);
     applied = true;
   };
-  const RunResult result = run_comparison(pair.file1, pair.file2, window);
+  const RunResult result = run_logged(pair.file1, pair.file2, window);
   EXPECT_TRUE(applied);
   EXPECT_TRUE(result.summarised);
   EXPECT_TRUE(window.boxes.empty());
@@ -132,7 +132,7 @@ TEST(Fault_before_loading, deleting_the_name_changes_nothing) {
     if (window.event_points == 1) fs::remove(pair.file1);
     if (window.event_points == 2) fs::remove(pair.file2);
   };
-  run_comparison(pair.file1, pair.file2, window);
+  run_logged(pair.file1, pair.file2, window);
   EXPECT_EQ(window.transcript, expected);
 }
 
@@ -142,7 +142,7 @@ TEST(Fault_before_loading, cutting_short_loads_what_remains) {
   window.on_events = [&] {
     if (window.event_points == 1) fs::resize_file(pair.file1, 44 + 1000 * 4 + 2);
   };
-  const RunResult result = run_comparison(pair.file1, pair.file2, window);
+  const RunResult result = run_logged(pair.file1, pair.file2, window);
   ASSERT_TRUE(result.summarised);
   EXPECT_EQ(window.lines.at(1), "ファイル１は 1000 サンプルあります");
   EXPECT_EQ(result.compared, 1000);

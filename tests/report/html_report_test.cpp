@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "engine/log_text.h"
+#include "log/log_text.h"
 #include "tests/report/cli_process.h"
 #include "tests/report/report_fixtures.h"
 
@@ -104,6 +104,30 @@ TEST(HtmlReport, ExamplePairHasAPictureAndTheLogLinesOfEachDifference) {
   EXPECT_THAT(section(html, 1), HasSubstr("file 2 dropped 120 frames"));
   EXPECT_THAT(section(html, 4), HasSubstr("3 frames corrupted, then file 2 dropped 40 frames"));
   EXPECT_THAT(html, Not(HasSubstr("Only the first")));
+}
+
+// The format tag comes from the header as it is read, so a file that
+// arrives through a pipe is drawn as a regular file is.
+TEST(HtmlReport, AFileThroughAPipeIsDrawnAsAFileIs) {
+  TempDir dir;
+  const PairFiles pair = write_example_pair(dir);
+  const std::string plain_report = (dir.path() / "plain.html").string();
+  const std::string piped_report = (dir.path() / "piped.html").string();
+  const ProcessResult plain = run_cli({"--html", plain_report, pair.file1, pair.file2});
+  const ProcessResult piped =
+      run_process("/bin/bash", {"-c", "exec \"$0\" --html \"$1\" <(cat \"$2\") \"$3\"",
+                                WAVTWIN_CLI_PATH, piped_report, pair.file1, pair.file2});
+
+  EXPECT_EQ(piped.exit_status, 1);
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, plain.out);
+  const std::string html = read_file(piped_report);
+  EXPECT_EQ(count(html, "<svg "), 4u);
+  EXPECT_THAT(html, Not(HasSubstr("no plot")));
+  for (std::size_t i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(section(html, i), section(read_file(plain_report), i));
+  }
 }
 
 PairPlan many_corruptions(std::size_t n) {
@@ -276,9 +300,6 @@ TEST(HtmlReport, WithJsonTheReportIsWrittenAndStdoutHoldsOnlyJson) {
 // cell taken from the other file or from another row shows.
 TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
   RunReport report;
-  report.file1_name = "one<&>.wav";
-  report.file2_name = "two.wav";
-  report.compared = true;
   report.files[0] = {.name = "one<&>.wav",
                      .sample_rate = 44100,
                      .channels = 2,
@@ -299,7 +320,7 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
                      .data_bytes = 3204072,
                      .frames = 178004,
                      .silence_frames = 1764};
-  report.summary_not_compared[0] = 566;
+  report.summary.not_compared1 = 566;
   const std::string html = html_report(report);
   const std::size_t from = html.find("<table class=\"files\">");
   ASSERT_NE(from, std::string::npos);

@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/log_text.h"
+#include "log/log_text.h"
 #include "tests/report/cli_process.h"
 #include "tests/report/json_schema.h"
 #include "tests/report/report_fixtures.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/window_ops.h"
+#include "log/window_ops.h"
 
 struct MessageBoxCall {
   std::string text;

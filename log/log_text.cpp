@@ -1,4 +1,4 @@
-#include "engine/log_text.h"
+#include "log/log_text.h"
 
 namespace log_text {
 
