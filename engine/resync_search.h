@@ -7,11 +7,6 @@
 #include "engine/run_events.h"
 #include "engine/run_state.h"
 
-// Frames that must agree for the streams to count as back in step, and the
-// farthest reach of the search in frames.
-inline constexpr std::int64_t match_frames = 16;
-inline constexpr std::int64_t reach_frames = 32768;
-
 // Bytes within which candidate offsets lie (exclusive): bounded by what each
 // stream has left after a 16-frame match and by the reach. May be zero or
 // negative.
