@@ -13,8 +13,8 @@
 #include <regex>
 
 #include "log/log_text.h"
-#include "tests/report/cli_process.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ TEST(HtmlReport, AFileThroughAPipeIsDrawnAsAFileIs) {
   const std::string piped_report = (dir.path() / "piped.html").string();
   const ProcessResult plain = run_cli({"--html", plain_report, pair.file1, pair.file2});
   const ProcessResult piped =
-      run_process("/bin/bash", {"-c", "exec \"$0\" --html \"$1\" <(cat \"$2\") \"$3\"",
-                                WAVTWIN_CLI_PATH, piped_report, pair.file1, pair.file2});
+      run_process({"/bin/bash", "-c", "exec \"$0\" --html \"$1\" <(cat \"$2\") \"$3\"", cli_path(),
+                   piped_report, pair.file1, pair.file2});
 
   EXPECT_EQ(piped.exit_status, 1);
   EXPECT_EQ(piped.err, "");
@@ -232,12 +232,10 @@ TEST(HtmlReport, AReaderThatGoesAwayStillLeavesAWholeReport) {
   const PairFiles pair = write_pair(dir, many_corruptions(3000));
   const std::string report = (dir.path() / "r.html").string();
   const std::string err = (dir.path() / "err").string();
-  const std::string command = "set -o pipefail; '" + std::string(WAVTWIN_CLI_PATH) + "' --html '" +
-                              report + "' '" + pair.file1 + "' '" + pair.file2 + "' 2>'" + err +
+  const std::string command = "set -o pipefail; '" + cli_path() + "' --html '" + report + "' '" +
+                              pair.file1 + "' '" + pair.file2 + "' 2>'" + err +
                               "' | head -n 2 >/dev/null";
-  const int status = std::system(("bash -c \"" + command + "\"").c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(run_process({"/bin/bash", "-c", command}).exit_status, 2);
   EXPECT_EQ(read_file(err), "");
   const std::string html = read_file(report);
   EXPECT_EQ(count(html, "<svg "), html_plot_limit);

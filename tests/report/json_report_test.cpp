@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "log/log_text.h"
-#include "tests/report/cli_process.h"
 #include "tests/report/json_schema.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/process.h"
 
 namespace {
 
