@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_data.h"
-#include "engine/resync_reference.h"
+#include "engine/reference/resync_reference.h"
 #include "engine/resync_search.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "bench/bench_data.h"
 #include "engine/frame_walk.h"
+#include "engine/reference/frame_walk_reference.h"
 
 namespace {
 

@@ -9,7 +9,3 @@
 // True when it stopped at two differing frames; false when either stream has
 // no whole frame left (a trailing partial frame is never compared).
 bool walk_to_difference(RunState& state);
-
-// The same walk one frame at a time: the reference that the tests and the
-// benchmark hold the block-wise walk to.
-bool walk_frame_by_frame(RunState& state);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/reference/frame_walk_reference.h"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/pair_search.h"
-#include "engine/resync_reference.h"
+#include "engine/reference/resync_reference.h"
 #include "engine/resync_search.h"
 
 bool operator==(const ResyncFinding& a, const ResyncFinding& b) {

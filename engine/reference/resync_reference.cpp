@@ -1,4 +1,4 @@
-#include "engine/resync_reference.h"
+#include "engine/reference/resync_reference.h"
 
 #include <cstring>
 
