@@ -8,11 +8,11 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
-#include "cli/json_report.h"
 #include "cli/report_mode.h"
 #include "cli/terminal_window.h"
 #include "cli/version.h"
 #include "log/log_printer.h"
+#include "report/json_report.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "cli/exit_status.h"
-#include "cli/html_report.h"
-#include "cli/json_report.h"
-#include "cli/report_collector.h"
 #include "cli/report_window.h"
 #include "cli/terminal_window.h"
 #include "engine/comparison_run.h"
 #include "log/log_printer.h"
+#include "report/html_report.h"
+#include "report/json_report.h"
+#include "report/report_collector.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "cli/html_report.h"
+#include "report/html_report.h"
 
-#include "cli/waveform_plot.h"
 #include "log/log_printer.h"
+#include "report/waveform_plot.h"
 
 namespace {
 

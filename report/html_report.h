@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/run_report.h"
+#include "report/run_report.h"
 
 // Differences past this many are counted in the report but not drawn, so
 // that the report stays small for runs with thousands of them.

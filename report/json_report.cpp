@@ -1,4 +1,4 @@
-#include "cli/json_report.h"
+#include "report/json_report.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cli/run_report.h"
+#include "report/run_report.h"
 
 std::string json_report(const RunReport& report);
 

@@ -1,4 +1,4 @@
-#include "cli/pcm_samples.h"
+#include "report/pcm_samples.h"
 
 std::optional<PcmLayout> pcm_layout(std::uint16_t format_tag, std::int16_t bits_per_sample) {
   if (format_tag != wave_format_pcm) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "cli/report_collector.h"
+#include "report/report_collector.h"
 
 #include <utility>
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "cli/pcm_samples.h"
-#include "cli/run_report.h"
 #include "engine/run_events.h"
+#include "report/pcm_samples.h"
+#include "report/run_report.h"
 
 class ReportCollector : public RunSink {
  public:

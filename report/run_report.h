@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/waveform_excerpt.h"
 #include "engine/run_events.h"
+#include "report/waveform_excerpt.h"
 
 struct FileFacts {
   std::string name;  // as given, also when the run did not start

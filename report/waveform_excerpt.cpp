@@ -1,4 +1,4 @@
-#include "cli/waveform_excerpt.h"
+#include "report/waveform_excerpt.h"
 
 #include <algorithm>
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/pcm_samples.h"
 #include "engine/resync_finding.h"
 #include "engine/run_state.h"
+#include "report/pcm_samples.h"
 
 // Frames shown either side, and the most of a long stretch shown at each of
 // its ends (the middle of a longer one is left out at a break).

@@ -1,4 +1,4 @@
-#include "cli/waveform_plot.h"
+#include "report/waveform_plot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,6 @@
 
 #include <string>
 
-#include "cli/waveform_excerpt.h"
+#include "report/waveform_excerpt.h"
 
 std::string waveform_svg(const WaveformExcerpt& excerpt);

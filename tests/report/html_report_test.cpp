@@ -3,7 +3,7 @@
 // cap, stays small past it, needs nothing from outside, and never writes
 // over an input.
 
-#include "cli/html_report.h"
+#include "report/html_report.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include <optional>
 #include <regex>
 
-#include "cli/waveform_excerpt.h"
-#include "cli/waveform_plot.h"
+#include "report/waveform_excerpt.h"
+#include "report/waveform_plot.h"
 
 namespace {
 
