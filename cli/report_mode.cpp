@@ -67,13 +67,8 @@ int run_with_reports(const CommandLine& cl) {
     }
   }
 
-  // As in the plain mode, a reader that went away is trouble but no news; any
-  // other failure to write the log is worth a message.
-  if (window.log_error() != 0) {
-    if (window.log_error() != EPIPE) {
-      std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(window.log_error()));
-    }
-    return exit_trouble;
-  }
-  return exit_status_of(result);
+  // The log stops at its first failed write but the run goes on, so that
+  // the reports are still whole; the failure counts as in the plain mode.
+  if (window.log_error() != 0) tell_write_error(window.log_error());
+  return exit_status_of(result, window.log_error());
 }

@@ -9,11 +9,15 @@
 namespace {
 
 [[noreturn]] void write_failed() {
-  if (errno != EPIPE) std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(errno));
+  tell_write_error(errno);
   std::_Exit(exit_trouble);
 }
 
 }  // namespace
+
+void tell_write_error(int error) {
+  if (error != EPIPE) std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(error));
+}
 
 void put_line(std::FILE* stream, const std::string& line) {
   const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&

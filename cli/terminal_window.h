@@ -25,6 +25,11 @@ class TerminalWindow : public WindowOps {
   std::FILE* err_;
 };
 
+// The one policy for output that cannot be written: a reader that has gone
+// away (EPIPE) is trouble but no news; any other failure gets a message on
+// standard error.
+void tell_write_error(int error);
+
 // Writes a whole line, and flushes it with write_line. A reader that has gone
 // away (`| head`) ends the program quietly; any other write failure ends it
 // with a message.
