@@ -1,11 +1,35 @@
 #include "log/log_printer.h"
 
+#include <utility>
+
 #include "log/log_text.h"
 
 namespace {
 
 void add_lines(WindowOps& window, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) window.add_line(line);
+}
+
+// The finding's lines, one at a time, so that the log writes them as they
+// come and a report can gather them.
+template <typename Emit>
+void emit_finding_lines(const Difference& d, Emit emit) {
+  const ResyncFinding& f = d.finding;
+  if (f.outcome == ResyncOutcome::not_found) {
+    emit(log_text::no_match_found());
+    return;
+  }
+  emit(log_text::agreement(d.agree1, d.agree2));
+  if (f.corrupted > 0) emit(log_text::corrupted(f.corrupted));
+  if (f.outcome == ResyncOutcome::file1_dropped ||
+      f.outcome == ResyncOutcome::corrupted_file1_dropped) {
+    emit(log_text::dropped_in(1, f.dropped));
+  }
+  if (f.outcome == ResyncOutcome::file2_dropped ||
+      f.outcome == ResyncOutcome::corrupted_file2_dropped) {
+    emit(log_text::dropped_in(2, f.dropped));
+  }
+  emit("");
 }
 
 }  // namespace
@@ -19,19 +43,8 @@ std::vector<std::string> silence_lines(const SilenceSkipped& e) {
 }
 
 std::vector<std::string> finding_lines(const Difference& d) {
-  const ResyncFinding& f = d.finding;
-  if (f.outcome == ResyncOutcome::not_found) return {log_text::no_match_found()};
-  std::vector<std::string> lines{log_text::agreement(d.agree1, d.agree2)};
-  if (f.corrupted > 0) lines.push_back(log_text::corrupted(f.corrupted));
-  if (f.outcome == ResyncOutcome::file1_dropped ||
-      f.outcome == ResyncOutcome::corrupted_file1_dropped) {
-    lines.push_back(log_text::dropped_in(1, f.dropped));
-  }
-  if (f.outcome == ResyncOutcome::file2_dropped ||
-      f.outcome == ResyncOutcome::corrupted_file2_dropped) {
-    lines.push_back(log_text::dropped_in(2, f.dropped));
-  }
-  lines.push_back("");
+  std::vector<std::string> lines;
+  emit_finding_lines(d, [&lines](std::string line) { lines.push_back(std::move(line)); });
   return lines;
 }
 
@@ -89,7 +102,7 @@ void LogPrinter::difference_found(const DifferenceFound& e) {
 }
 
 void LogPrinter::difference_explained(const DifferenceExplained& e) {
-  add_lines(window_, finding_lines(e.difference));
+  emit_finding_lines(e.difference, [this](const std::string& line) { window_.add_line(line); });
 }
 
 void LogPrinter::frames_not_compared(const FramesNotCompared& e) {
