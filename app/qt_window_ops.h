@@ -10,7 +10,7 @@
 class QPlainTextEdit;
 class QWidget;
 
-class QtWindowOps : public WindowOps {
+class QtWindowOps : public wavtwin::WindowOps {
  public:
   QtWindowOps(QPlainTextEdit& log, QWidget* box_owner) : log_(log), box_owner_(box_owner) {}
 

@@ -17,6 +17,8 @@
 
 #include "wav/wav_writer.h"
 
+using namespace wavtwin;
+
 namespace {
 
 constexpr std::uint32_t sample_rate = 44100;

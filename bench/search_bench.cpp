@@ -6,6 +6,8 @@
 #include "engine/reference/resync_reference.h"
 #include "engine/resync_search.h"
 
+using namespace wavtwin;
+
 namespace {
 
 template <ResyncFinding (*search)(const RunState&)>

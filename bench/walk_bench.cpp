@@ -9,6 +9,8 @@
 #include "engine/frame_walk.h"
 #include "engine/reference/frame_walk_reference.h"
 
+using namespace wavtwin;
+
 namespace {
 
 constexpr std::int64_t frames = std::int64_t{64} << 20;  // 256 MB of 16-bit stereo

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace wavtwin {
+
 namespace {
 
 constexpr const char* html_option = "--html";
@@ -70,3 +72,5 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   cl.file2 = operands[1];
   return cl;
 }
+
+}  // namespace wavtwin

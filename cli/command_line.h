@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace wavtwin {
+
 struct CommandLine {
   enum class Action { compare, help, version, usage_error };
   Action action = Action::usage_error;
@@ -17,3 +19,5 @@ struct CommandLine {
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+}  // namespace wavtwin

@@ -2,6 +2,8 @@
 
 #include "engine/comparison_run.h"
 
+namespace wavtwin {
+
 // As cmp and diff: the files agree, they differ, or there was trouble.
 inline constexpr int exit_same = 0;
 inline constexpr int exit_different = 1;
@@ -14,3 +16,5 @@ inline int exit_status_of(const RunResult& result, int write_error = 0) {
   if (!result.summarised || write_error != 0) return exit_trouble;
   return files_agree(result) ? exit_same : exit_different;
 }
+
+}  // namespace wavtwin

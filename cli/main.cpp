@@ -14,6 +14,8 @@
 #include "log/log_printer.h"
 #include "report/json_report.h"
 
+using namespace wavtwin;
+
 namespace {
 
 const char* const usage_text =

@@ -15,6 +15,8 @@
 #include "report/json_report.h"
 #include "report/report_collector.h"
 
+namespace wavtwin {
+
 namespace {
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -72,3 +74,5 @@ int run_with_reports(const CommandLine& cl) {
   if (window.log_error() != 0) tell_write_error(window.log_error());
   return exit_status_of(result, window.log_error());
 }
+
+}  // namespace wavtwin

@@ -4,6 +4,8 @@
 
 #include "cli/terminal_window.h"
 
+namespace wavtwin {
+
 void ReportWindow::add_line(const std::string& line) {
   if (log_ == nullptr || log_error_ != 0) return;
   const bool written = std::fwrite(line.data(), 1, line.size(), log_) == line.size() &&
@@ -15,3 +17,5 @@ void ReportWindow::message_box(const std::string& text, const std::string& /*cap
                                int /*flags*/) {
   write_line(err_, text);
 }
+
+}  // namespace wavtwin

@@ -13,6 +13,8 @@
 
 #include "log/window_ops.h"
 
+namespace wavtwin {
+
 class ReportWindow : public WindowOps {
  public:
   ReportWindow(std::FILE* err, std::FILE* log) : err_(err), log_(log) {}
@@ -29,3 +31,5 @@ class ReportWindow : public WindowOps {
   std::FILE* log_;
   int log_error_ = 0;
 };
+
+}  // namespace wavtwin

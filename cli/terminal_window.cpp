@@ -6,6 +6,8 @@
 
 #include "cli/exit_status.h"
 
+namespace wavtwin {
+
 namespace {
 
 [[noreturn]] void write_failed() {
@@ -45,3 +47,5 @@ void TerminalWindow::message_box(const std::string& text, const std::string& /*c
 }
 
 void TerminalWindow::flush() { flush_stream(out_); }
+
+}  // namespace wavtwin

@@ -9,6 +9,8 @@
 
 #include "log/window_ops.h"
 
+namespace wavtwin {
+
 class TerminalWindow : public WindowOps {
  public:
   TerminalWindow(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
@@ -36,3 +38,5 @@ void tell_write_error(int error);
 void put_line(std::FILE* stream, const std::string& line);
 void flush_stream(std::FILE* stream);
 void write_line(std::FILE* stream, const std::string& line);
+
+}  // namespace wavtwin

@@ -5,6 +5,8 @@
 #include "engine/resync_search.h"
 #include "wav/wav_header.h"
 
+namespace wavtwin {
+
 namespace {
 
 // Closes an accepted file when the run leaves, on every path.
@@ -114,3 +116,5 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   sink.summary({summary, s});
   return summary;
 }
+
+}  // namespace wavtwin

@@ -14,6 +14,8 @@
 #include "engine/sample_buffer.h"
 #include "wav/wave_info.h"
 
+namespace wavtwin {
+
 // What the files' agreement rests on: a summary with no difference, no drop
 // and every whole frame of both files compared.
 bool files_agree(const RunResult& result);
@@ -26,3 +28,5 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
 // frame (the end when `length` is a whole number of frames).
 const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
                                   std::int64_t frame_bytes);
+
+}  // namespace wavtwin

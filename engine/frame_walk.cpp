@@ -6,6 +6,8 @@
 
 #include "engine/load_word.h"
 
+namespace wavtwin {
+
 namespace {
 
 // Large enough that the call costs nothing beside the comparison, small
@@ -50,3 +52,5 @@ bool walk_to_difference(RunState& state) {
   state.compared += static_cast<std::int64_t>(equal);
   return equal < frames;
 }
+
+}  // namespace wavtwin

@@ -6,6 +6,8 @@
 
 #include "engine/load_samples.h"
 
+namespace wavtwin {
+
 namespace {
 
 // A read into reserved memory on a thread of its own, joined before the
@@ -90,3 +92,5 @@ bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const
   sink.file_loaded({2, loaded.samples2->size(), frames_in(*loaded.samples2, frame_bytes)});
   return true;
 }
+
+}  // namespace wavtwin

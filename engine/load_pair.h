@@ -10,6 +10,8 @@
 #include "engine/sample_buffer.h"
 #include "wav/wave_info.h"
 
+namespace wavtwin {
+
 struct LoadedPair {
   std::optional<SampleBuffer> samples1;
   std::optional<SampleBuffer> samples2;
@@ -23,3 +25,5 @@ struct LoadedPair {
 // after that refusal, with nothing held.
 bool load_pair(WaveInfo& info1, const std::string& name1, WaveInfo& info2, const std::string& name2,
                std::int64_t frame_bytes, RunSink& sink, LoadedPair& loaded);
+
+}  // namespace wavtwin

@@ -7,6 +7,8 @@
 
 #include "engine/window_index.h"
 
+namespace wavtwin {
+
 namespace {
 
 using window_index::IndexMemory;
@@ -258,3 +260,5 @@ std::int64_t default_quick_key_misses(std::int64_t offsets) { return offsets / 2
 ResyncFinding find_corruption_and_drop(const SearchReach& reach, std::int64_t quick_key_misses) {
   return PairSearch(reach, quick_key_misses).run();
 }
+
+}  // namespace wavtwin

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace wavtwin {
+
 // Frames that must agree for the streams to count as back in step, and the
 // farthest reach of the search in frames. Every search, fast or plain, and
 // its index of windows, use these.
@@ -26,3 +28,5 @@ struct ResyncFinding {
   std::int64_t corrupted;  // frames
   std::int64_t dropped;    // frames
 };
+
+}  // namespace wavtwin

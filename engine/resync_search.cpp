@@ -7,6 +7,8 @@
 #include "engine/offset_screen.h"
 #include "engine/pair_search.h"
 
+namespace wavtwin {
+
 std::int64_t search_bytes_for(const RunState& state) {
   const std::int64_t match_bytes = match_frames * state.frame_bytes;
   return std::min({(state.end1 - state.pos1) - match_bytes, (state.end2 - state.pos2) - match_bytes,
@@ -95,3 +97,5 @@ bool resync_after_mismatch(RunState& state, RunSink& sink) {
   sink.difference_explained({difference, at, state});
   return true;
 }
+
+}  // namespace wavtwin

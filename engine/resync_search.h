@@ -7,6 +7,8 @@
 #include "engine/run_events.h"
 #include "engine/run_state.h"
 
+namespace wavtwin {
+
 // Bytes within which candidate offsets lie (exclusive): bounded by what each
 // stream has left after a 16-frame match and by the reach. May be zero or
 // negative.
@@ -24,3 +26,5 @@ ResyncFinding find_resync(const RunState& state);
 // tells the sink what was found. True when the streams are back in step;
 // false when no agreement was found (positions unchanged).
 bool resync_after_mismatch(RunState& state, RunSink& sink);
+
+}  // namespace wavtwin

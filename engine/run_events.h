@@ -12,6 +12,8 @@
 #include "engine/run_state.h"
 #include "wav/wave_info.h"
 
+namespace wavtwin {
+
 // How a run ended, for callers that act on it (the command line's exit
 // status); the window ignores it.
 struct RunResult {
@@ -160,3 +162,5 @@ class TeeSink : public RunSink {
   RunSink& first_;
   RunSink& second_;
 };
+
+}  // namespace wavtwin

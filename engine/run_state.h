@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace wavtwin {
+
 struct RunState {
   const unsigned char* buf1;
   const unsigned char* end1;  // exclusive
@@ -24,3 +26,5 @@ inline std::int64_t frame_number(const unsigned char* buf, const unsigned char* 
                                  std::int64_t frame_bytes) {
   return (pos - buf) / frame_bytes;
 }
+
+}  // namespace wavtwin

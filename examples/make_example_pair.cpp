@@ -16,6 +16,8 @@
 #include "wav/byte_order.h"
 #include "wav/wav_writer.h"
 
+using namespace wavtwin;
+
 namespace {
 
 constexpr int sample_rate = 44100;

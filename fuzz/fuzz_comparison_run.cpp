@@ -16,6 +16,8 @@
 #include "fuzz/two_inputs.h"
 #include "log/log_printer.h"
 
+using namespace wavtwin;
+
 namespace {
 
 void require(bool holds) {

@@ -4,6 +4,8 @@
 
 #include "log/log_text.h"
 
+namespace wavtwin {
+
 namespace {
 
 void add_lines(WindowOps& window, const std::vector<std::string>& lines) {
@@ -132,3 +134,5 @@ RunResult run_logged(const std::string& file1_name, const std::string& file2_nam
   LogPrinter log(window);
   return run_comparison(file1_name, file2_name, log);
 }
+
+}  // namespace wavtwin

@@ -12,6 +12,8 @@
 #include "engine/run_events.h"
 #include "log/window_ops.h"
 
+namespace wavtwin {
+
 class LogPrinter : public RunSink {
  public:
   explicit LogPrinter(WindowOps& window) : window_(window) {}
@@ -50,3 +52,5 @@ void report_bad_format(WindowOps& window);
 // A run whose only printer is the log.
 RunResult run_logged(const std::string& file1_name, const std::string& file2_name,
                      WindowOps& window);
+
+}  // namespace wavtwin

@@ -3,6 +3,8 @@
 #include "log/log_printer.h"
 #include "report/waveform_plot.h"
 
+namespace wavtwin {
+
 namespace {
 
 const char* const style = R"(
@@ -209,3 +211,5 @@ std::string html_report(const RunReport& report) {
   }
   return out + "</body></html>\n";
 }
+
+}  // namespace wavtwin

@@ -9,6 +9,8 @@
 
 #include "report/run_report.h"
 
+namespace wavtwin {
+
 // Differences past this many are counted in the report but not drawn, so
 // that the report stays small for runs with thousands of them.
 inline constexpr std::size_t html_plot_limit = 100;
@@ -18,3 +20,5 @@ std::string html_report(const RunReport& report);
 // Text made safe for HTML: markup characters escaped, and bytes that are not
 // UTF-8 (file names need not be) replaced by U+FFFD.
 std::string html_text(const std::string& text);
+
+}  // namespace wavtwin

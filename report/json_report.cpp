@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace wavtwin {
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -63,3 +65,5 @@ std::string json_report(const RunReport& report) {
 }
 
 std::string json_error(const std::string& text) { return dumped(ordered_json{{"error", text}}); }
+
+}  // namespace wavtwin

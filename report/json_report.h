@@ -7,7 +7,11 @@
 
 #include "report/run_report.h"
 
+namespace wavtwin {
+
 std::string json_report(const RunReport& report);
 
 // {"error": text}, for a run that ended early and a refused command line.
 std::string json_error(const std::string& text);
+
+}  // namespace wavtwin

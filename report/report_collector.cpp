@@ -4,6 +4,8 @@
 
 #include "log/log_printer.h"
 
+namespace wavtwin {
+
 namespace {
 
 void set_format(FileFacts& facts, const WaveInfo& info) {
@@ -71,3 +73,5 @@ void ReportCollector::difference_explained(const DifferenceExplained& e) {
 void ReportCollector::summary(const RunSummary& e) { report_.summary = e.result; }
 
 void ReportCollector::refused(const RunRefused& e) { report_.error = refusal_text(e); }
+
+}  // namespace wavtwin

@@ -12,6 +12,8 @@
 #include "report/pcm_samples.h"
 #include "report/run_report.h"
 
+namespace wavtwin {
+
 class ReportCollector : public RunSink {
  public:
   ReportCollector(const std::string& file1_name, const std::string& file2_name,
@@ -33,3 +35,5 @@ class ReportCollector : public RunSink {
   std::optional<PcmLayout> layout_;
   std::string why_no_plot_;
 };
+
+}  // namespace wavtwin

@@ -1,5 +1,7 @@
 #include "report/run_report.h"
 
+namespace wavtwin {
+
 const char* outcome_name(ResyncOutcome outcome) {
   switch (outcome) {
     case ResyncOutcome::not_found: return "not_found";
@@ -11,3 +13,5 @@ const char* outcome_name(ResyncOutcome outcome) {
   }
   return "not_found";
 }
+
+}  // namespace wavtwin

@@ -10,6 +10,8 @@
 #include "engine/run_events.h"
 #include "report/waveform_excerpt.h"
 
+namespace wavtwin {
+
 struct FileFacts {
   std::string name;  // as given, also when the run did not start
   std::uint32_t sample_rate = 0;
@@ -42,3 +44,5 @@ struct RunReport {
 
 // The name of an outcome in the reports.
 const char* outcome_name(ResyncOutcome outcome);
+
+}  // namespace wavtwin

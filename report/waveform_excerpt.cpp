@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace wavtwin {
+
 namespace {
 
 struct FileView {
@@ -80,3 +82,5 @@ WaveformExcerpt excerpt_around(const RunState& at, const ResyncFinding& finding,
   for (int f = 0; f < 2; ++f) excerpt.traces[f] = trace(files[f], excerpt, fb, layout);
   return excerpt;
 }
+
+}  // namespace wavtwin

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace wavtwin {
+
 namespace {
 
 constexpr double plot_left = 6;
@@ -238,3 +240,5 @@ std::string waveform_svg(const WaveformExcerpt& e) {
   svg += "</svg>";
   return svg;
 }
+
+}  // namespace wavtwin

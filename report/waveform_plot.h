@@ -8,4 +8,8 @@
 
 #include "report/waveform_excerpt.h"
 
+namespace wavtwin {
+
 std::string waveform_svg(const WaveformExcerpt& excerpt);
+
+}  // namespace wavtwin

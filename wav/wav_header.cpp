@@ -7,6 +7,8 @@
 
 #include "wav/byte_order.h"
 
+namespace wavtwin {
+
 namespace {
 
 constexpr std::size_t fixed_header_bytes = 36;
@@ -95,3 +97,5 @@ int wav_close(WaveInfo* info) {
   info->fp = nullptr;
   return 1;
 }
+
+}  // namespace wavtwin

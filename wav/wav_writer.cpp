@@ -4,6 +4,8 @@
 
 #include "wav/byte_order.h"
 
+namespace wavtwin {
+
 namespace {
 
 // The size fields are unsigned 32-bit; the helpers take their bits as
@@ -41,3 +43,5 @@ std::array<unsigned char, canonical_header_bytes> canonical_header(const WavForm
   put_u32(data_bytes, header.data() + 40);
   return header;
 }
+
+}  // namespace wavtwin

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace wavtwin {
+
 struct WavFormat {
   std::uint16_t format_tag = 1;  // integer PCM
   std::uint16_t channels = 2;
@@ -29,3 +31,5 @@ void put_format_fields(const WavFormat& format, unsigned char* bytes);
 // the last thing in it.
 std::array<unsigned char, canonical_header_bytes> canonical_header(const WavFormat& format,
                                                                    std::uint32_t data_bytes);
+
+}  // namespace wavtwin

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace wavtwin {
+
 struct WaveInfo {
   const char* file_name;     // the caller's text, neither copied nor freed
   std::FILE* fp;             // open from a successful wav_open until wav_close
@@ -18,3 +20,5 @@ struct WaveInfo {
   std::int16_t bits_per_sample;
   int plain_fmt;  // 1 when the format chunk is exactly 16 or 18 bytes long
 };
+
+}  // namespace wavtwin

@@ -4,6 +4,8 @@
 
 #include "engine/resync_search.h"
 
+namespace wavtwin {
+
 namespace {
 
 struct Search {
@@ -50,3 +52,5 @@ ResyncFinding find_resync_reference(const RunState& state) {
 
   return {ResyncOutcome::not_found, 0, 0, 0, 0};
 }
+
+}  // namespace wavtwin

@@ -16,6 +16,8 @@
 #include "log/log_text.h"
 #include "tests/app/window_pair.h"
 
+using namespace wavtwin;
+
 class WindowControlsTest : public QObject {
   Q_OBJECT
 

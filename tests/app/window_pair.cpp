@@ -4,6 +4,8 @@
 
 #include "log/log_printer.h"
 
+using namespace wavtwin;
+
 WindowPair::WindowPair() {
   constexpr std::size_t frame = 4;
   const Bytes sound = noise(3000, frame, 7);

@@ -14,6 +14,8 @@
 #include "tests/app/when_modal.h"
 #include "tests/app/window_pair.h"
 
+using namespace wavtwin;
+
 namespace {
 
 // A window as start-up leaves it, on screen, with the pair in its boxes.

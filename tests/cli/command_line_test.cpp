@@ -7,6 +7,8 @@
 #include <optional>
 #include <ostream>
 
+using namespace wavtwin;
+
 namespace {
 
 using Action = CommandLine::Action;

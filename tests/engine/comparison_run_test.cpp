@@ -10,6 +10,8 @@
 #include "tests/engine/run_transcript.h"
 #include "wav/wav_header.h"
 
+using namespace wavtwin;
+
 namespace {
 
 int open_descriptors() {

@@ -8,6 +8,8 @@
 #include "engine/comparison_run.h"
 #include "tests/support/wav_fixture.h"
 
+using namespace wavtwin;
+
 namespace {
 
 using std::to_string;

@@ -10,6 +10,8 @@
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
 
+namespace wavtwin {
+
 using Lines = std::vector<std::string>;
 
 inline Lines operator+(Lines a, const Lines& b) {
@@ -82,3 +84,5 @@ inline Compared compare(const WavFixture& a, const WavFixture& b) {
   run.result = run_logged(dir.write("1.wav", a), dir.write("2.wav", b), run.window);
   return run;
 }
+
+}  // namespace wavtwin

@@ -13,6 +13,8 @@
 
 #include "engine/reference/frame_walk_reference.h"
 
+using namespace wavtwin;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

@@ -15,6 +15,11 @@
 #include "engine/reference/resync_reference.h"
 #include "engine/resync_search.h"
 
+using namespace wavtwin;
+
+// Beside the type, where the assertions look for them.
+namespace wavtwin {
+
 bool operator==(const ResyncFinding& a, const ResyncFinding& b) {
   return a.outcome == b.outcome && a.advance1 == b.advance1 && a.advance2 == b.advance2 &&
          a.corrupted == b.corrupted && a.dropped == b.dropped;
@@ -24,6 +29,8 @@ void PrintTo(const ResyncFinding& f, std::ostream* out) {
   *out << "{outcome " << static_cast<int>(f.outcome) << ", advance " << f.advance1 << "/"
        << f.advance2 << ", corrupted " << f.corrupted << ", dropped " << f.dropped << "}";
 }
+
+}  // namespace wavtwin
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
 
+using namespace wavtwin;
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator fills what it hands out, so that memory taken
 // shows in the peak whether used or not. The suite's ASAN_OPTIONS still win.

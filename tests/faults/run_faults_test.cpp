@@ -14,6 +14,8 @@
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
 
+using namespace wavtwin;
+
 namespace {
 
 namespace fs = std::filesystem;

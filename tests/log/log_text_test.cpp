@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace wavtwin;
+
 namespace {
 
 std::string printf_text(const char* format, long long a, long long b = 0) {

@@ -16,6 +16,8 @@
 #include "tests/report/report_fixtures.h"
 #include "tests/support/process.h"
 
+using namespace wavtwin;
+
 namespace {
 
 using testing::HasSubstr;

@@ -13,6 +13,8 @@
 #include "report/waveform_excerpt.h"
 #include "report/waveform_plot.h"
 
+using namespace wavtwin;
+
 namespace {
 
 // 16-bit mono buffers in which every frame holds its own number (plus a

@@ -9,6 +9,8 @@
 
 #include "log/window_ops.h"
 
+namespace wavtwin {
+
 struct MessageBoxCall {
   std::string text;
   std::string caption;
@@ -38,3 +40,5 @@ class RecordingWindow : public WindowOps {
   int event_points = 0;
   std::function<void()> on_events;
 };
+
+}  // namespace wavtwin

@@ -8,6 +8,8 @@
 
 #include "wav/wav_writer.h"
 
+using namespace wavtwin;
+
 namespace {
 
 void append_le(Bytes& out, std::uint64_t value, int width) {

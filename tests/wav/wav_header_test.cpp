@@ -9,6 +9,8 @@
 
 #include "tests/support/wav_fixture.h"
 
+using namespace wavtwin;
+
 namespace {
 
 // Descriptors of this process that are open, to show that a refused file

@@ -5,6 +5,8 @@
 #include "tests/support/wav_fixture.h"
 #include "wav/wav_header.h"
 
+using namespace wavtwin;
+
 namespace {
 
 struct Written {
