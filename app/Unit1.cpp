@@ -12,7 +12,9 @@
 #include "app/japanese_faces.h"
 #include "app/open_wav_dialog.h"
 #include "app/qt_window_ops.h"
-#include "engine/comparison_run.h"
+#include "log/log_printer.h"
+
+using namespace wavtwin;
 
 TForm1* Form1 = nullptr;
 
@@ -76,7 +78,7 @@ void TForm1::execute_buttonClick() {
   reporting_exceptions([this] {
     const RunUnderWay run(runs_under_way_);
     QtWindowOps window(*log_view, this);
-    run_comparison(file1->text().toStdString(), file2->text().toStdString(), window);
+    run_logged(file1->text().toStdString(), file2->text().toStdString(), window);
   });
   if (runs_under_way_ == 0 && close_requested_) close();
 }
@@ -107,14 +109,16 @@ const unsigned char* TForm1::skip_silence(const unsigned char* buf, std::uint64_
   return ::skip_silence(buf, length, frame_bytes);
 }
 
-std::optional<SampleBuffer> TForm1::load_samples(WaveInfo& info) { return ::load_samples(info); }
+std::optional<SampleBuffer> TForm1::load_samples(WaveInfo& info) {
+  return wavtwin::load_samples(info);
+}
 
 void TForm1::report_bad_format() {
   QtWindowOps window(*log_view, this);
-  ::report_bad_format(window);
+  wavtwin::report_bad_format(window);
 }
 
 void TForm1::report_open_error(const std::string& name) {
   QtWindowOps window(*log_view, this);
-  ::report_open_error(name, window);
+  wavtwin::report_open_error(name, window);
 }

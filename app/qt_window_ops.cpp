@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
+using namespace wavtwin;
+
 namespace {
 
 QString from_utf8(const std::string& text) {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "engine/window_ops.h"
+#include "log/window_ops.h"
 
 class QPlainTextEdit;
 class QWidget;
 
-class QtWindowOps : public WindowOps {
+class QtWindowOps : public wavtwin::WindowOps {
  public:
   QtWindowOps(QPlainTextEdit& log, QWidget* box_owner) : log_(log), box_owner_(box_owner) {}
 

@@ -2,6 +2,8 @@
 
 #include "engine/resync_search.h"
 
+using namespace wavtwin;
+
 Bytes noise(std::int64_t frames, std::int64_t frame_bytes, std::uint64_t seed) {
   Bytes out(static_cast<std::size_t>(frames * frame_bytes));
   std::uint64_t state = 0x9E3779B97F4A7C15ull * (seed + 1);

@@ -18,7 +18,7 @@ struct StreamPair {
   Bytes two;
   std::int64_t frame_bytes;
 
-  RunState state() const;
+  wavtwin::RunState state() const;
 };
 
 // File 2 is file 1 with its first `corrupted` frames garbled and then

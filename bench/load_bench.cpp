@@ -13,6 +13,8 @@
 #include "engine/comparison_run.h"
 #include "wav/wav_header.h"
 
+using namespace wavtwin;
+
 namespace {
 
 constexpr std::int64_t data_bytes = std::int64_t{256} << 20;

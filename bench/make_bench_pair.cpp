@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "wav/wav_writer.h"
+
+using namespace wavtwin;
+
 namespace {
 
 constexpr std::uint32_t sample_rate = 44100;
@@ -91,20 +95,9 @@ class WavWriter {
     if (file_ == nullptr) fail("cannot create " + name);
     const std::uint64_t data = frames * frame_bytes;
     if (data > 0xFFFFFFFFull - 36) fail("too long for a WAV file");
-    unsigned char header[44];
-    std::memcpy(header, "RIFF", 4);
-    le32(header + 4, static_cast<std::uint32_t>(36 + data));
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    le32(header + 16, 16);
-    le16(header + 20, 1);
-    le16(header + 22, 2);
-    le32(header + 24, sample_rate);
-    le32(header + 28, sample_rate * frame_bytes);
-    le16(header + 32, frame_bytes);
-    le16(header + 34, 16);
-    std::memcpy(header + 36, "data", 4);
-    le32(header + 40, static_cast<std::uint32_t>(data));
-    write(header, sizeof header);
+    const auto header =
+        canonical_header(pcm_format(2, sample_rate, 16), static_cast<std::uint32_t>(data));
+    write(header.data(), header.size());
   }
   ~WavWriter() {
     if (std::fclose(file_) != 0) fail("cannot write " + name_);
@@ -122,15 +115,6 @@ class WavWriter {
   }
 
  private:
-  static void le16(unsigned char* at, std::uint32_t v) {
-    at[0] = static_cast<unsigned char>(v);
-    at[1] = static_cast<unsigned char>(v >> 8);
-  }
-  static void le32(unsigned char* at, std::uint32_t v) {
-    le16(at, v & 0xFFFF);
-    le16(at + 2, v >> 16);
-  }
-
   std::string name_;
   std::FILE* file_;
 };

@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_data.h"
-#include "engine/resync_reference.h"
+#include "engine/reference/resync_reference.h"
 #include "engine/resync_search.h"
+
+using namespace wavtwin;
 
 namespace {
 

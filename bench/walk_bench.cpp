@@ -7,6 +7,9 @@
 
 #include "bench/bench_data.h"
 #include "engine/frame_walk.h"
+#include "engine/reference/frame_walk_reference.h"
+
+using namespace wavtwin;
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+namespace wavtwin {
+
 namespace {
 
 constexpr const char* html_option = "--html";
@@ -103,3 +105,5 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   cl.file2 = operands[1];
   return cl;
 }
+
+}  // namespace wavtwin

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace wavtwin {
+
 struct CommandLine {
   enum class Action { compare, help, version, usage_error };
   Action action = Action::usage_error;
@@ -22,3 +24,5 @@ struct CommandLine {
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+}  // namespace wavtwin

@@ -9,13 +9,15 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
-#include "cli/json_report.h"
 #include "cli/progress_line.h"
 #include "cli/recursive/folder_mode.h"
 #include "cli/report_mode.h"
 #include "cli/terminal_window.h"
 #include "cli/version.h"
-#include "engine/comparison_run.h"
+#include "log/log_printer.h"
+#include "report/json_report.h"
+
+using namespace wavtwin;
 
 namespace {
 
@@ -87,8 +89,8 @@ int main(int argc, char** argv) {
   TerminalWindow terminal(stdout, stderr);
   ProgressLine line(stdout, stderr);
   ProgressAwareWindow window(terminal, line);
-  const RunResult result =
-      run_comparison(cl.file1, cl.file2, window, nullptr, cl.progress ? &line : nullptr);
+  LogPrinter log(window);
+  const RunResult result = run_comparison(cl.file1, cl.file2, log, cl.progress ? &line : nullptr);
   line.erase();
   terminal.flush();
   return exit_status_of(result);

@@ -4,6 +4,8 @@
 
 #include <cinttypes>
 
+namespace wavtwin {
+
 namespace {
 
 constexpr auto redraw_every = std::chrono::milliseconds(200);
@@ -64,3 +66,5 @@ void ProgressAwareWindow::message_box(const std::string& text, const std::string
   line_.erase();
   inner_.message_box(text, caption, flags);
 }
+
+}  // namespace wavtwin

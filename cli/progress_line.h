@@ -10,7 +10,9 @@
 #include <string>
 
 #include "engine/run_progress.h"
-#include "engine/window_ops.h"
+#include "log/window_ops.h"
+
+namespace wavtwin {
 
 // The text of the line after `seconds` of the run.
 std::string progress_text(const RunProgressFacts& facts, double seconds);
@@ -51,3 +53,5 @@ class ProgressAwareWindow : public WindowOps {
   WindowOps& inner_;
   ProgressLine& line_;
 };
+
+}  // namespace wavtwin

@@ -7,12 +7,16 @@
 #include <cstring>
 
 #include "cli/exit_status.h"
-#include "cli/html_report.h"
-#include "cli/json_report.h"
 #include "cli/progress_line.h"
-#include "cli/report_collector.h"
+#include "cli/report_window.h"
 #include "cli/terminal_window.h"
 #include "engine/comparison_run.h"
+#include "log/log_printer.h"
+#include "report/html_report.h"
+#include "report/json_report.h"
+#include "report/report_collector.h"
+
+namespace wavtwin {
 
 namespace {
 
@@ -48,13 +52,14 @@ int run_with_reports(const CommandLine& cl) {
   }
 
   ReportWindow window(stderr, cl.json ? nullptr : stdout);
-  ReportCollector collector(window, cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
   ProgressLine line(stdout, stderr);
   ProgressAwareWindow shown(window, line);
-  const RunResult result =
-      run_comparison(cl.file1, cl.file2, shown, &collector, cl.progress ? &line : nullptr);
+  LogPrinter log(shown);
+  ReportCollector collector(cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
+  TeeSink both(log, collector);
+  const RunResult result = run_comparison(cl.file1, cl.file2, both, cl.progress ? &line : nullptr);
   line.erase();
-  const RunReport report = collector.finish(result);
+  const RunReport report = collector.finish();
 
   if (cl.json) write_line(stdout, json_report(report));
   if (html != nullptr) {
@@ -68,13 +73,10 @@ int run_with_reports(const CommandLine& cl) {
     }
   }
 
-  // As in the plain mode, a reader that went away is trouble but no news; any
-  // other failure to write the log is worth a message.
-  if (window.log_error() != 0) {
-    if (window.log_error() != EPIPE) {
-      std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(window.log_error()));
-    }
-    return exit_trouble;
-  }
-  return exit_status_of(result);
+  // The log stops at its first failed write but the run goes on, so that
+  // the reports are still whole; the failure counts as in the plain mode.
+  if (window.log_error() != 0) tell_write_error(window.log_error());
+  return exit_status_of(result, window.log_error());
 }
+
+}  // namespace wavtwin

@@ -7,5 +7,9 @@
 
 #include "cli/command_line.h"
 
+namespace wavtwin {
+
 // Performs the run and writes the reports; returns the exit status.
 int run_with_reports(const CommandLine& cl);
+
+}  // namespace wavtwin

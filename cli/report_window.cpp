@@ -1,12 +1,12 @@
 #include "cli/report_window.h"
 
 #include <cerrno>
-#include <utility>
 
 #include "cli/terminal_window.h"
 
+namespace wavtwin {
+
 void ReportWindow::add_line(const std::string& line) {
-  lines_.push_back(line);
   if (log_ == nullptr || log_error_ != 0) return;
   const bool written = std::fwrite(line.data(), 1, line.size(), log_) == line.size() &&
                        std::fputc('\n', log_) != EOF && std::fflush(log_) == 0;
@@ -16,7 +16,6 @@ void ReportWindow::add_line(const std::string& line) {
 void ReportWindow::message_box(const std::string& text, const std::string& /*caption*/,
                                int /*flags*/) {
   write_line(err_, text);
-  box_text_ = text;
 }
 
-std::vector<std::string> ReportWindow::take_lines() { return std::exchange(lines_, {}); }
+}  // namespace wavtwin

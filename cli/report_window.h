@@ -1,7 +1,7 @@
 // The window operations of a run that also feeds a report: a box becomes one
-// line on `err` as on the plain terminal, log lines go to `log` (each written
-// out at once) when the log is wanted there, and the lines and the box text
-// are kept for the report to pick up. There are no events to handle.
+// line on `err` as on the plain terminal, and log lines go to `log` (each
+// written out at once) when the log is wanted there. There are no events to
+// handle.
 //
 // Unlike the plain terminal, a log that can no longer be written (a reader
 // that has gone away, `| head`) does not end the program: the run goes on
@@ -9,11 +9,11 @@
 #pragma once
 
 #include <cstdio>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/window_ops.h"
+#include "log/window_ops.h"
+
+namespace wavtwin {
 
 class ReportWindow : public WindowOps {
  public:
@@ -23,9 +23,6 @@ class ReportWindow : public WindowOps {
   void process_messages() override {}
   void message_box(const std::string& text, const std::string& caption, int flags) override;
 
-  // The lines added since the last call.
-  std::vector<std::string> take_lines();
-  const std::optional<std::string>& box_text() const { return box_text_; }
   // The errno of the first failed log write, 0 when none failed.
   int log_error() const { return log_error_; }
 
@@ -33,6 +30,6 @@ class ReportWindow : public WindowOps {
   std::FILE* err_;
   std::FILE* log_;
   int log_error_ = 0;
-  std::vector<std::string> lines_;
-  std::optional<std::string> box_text_;
 };
+
+}  // namespace wavtwin

@@ -6,14 +6,20 @@
 
 #include "cli/exit_status.h"
 
+namespace wavtwin {
+
 namespace {
 
 [[noreturn]] void write_failed() {
-  if (errno != EPIPE) std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(errno));
+  tell_write_error(errno);
   std::_Exit(exit_trouble);
 }
 
 }  // namespace
+
+void tell_write_error(int error) {
+  if (error != EPIPE) std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(error));
+}
 
 void put_line(std::FILE* stream, const std::string& line) {
   const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
@@ -41,3 +47,5 @@ void TerminalWindow::message_box(const std::string& text, const std::string& /*c
 }
 
 void TerminalWindow::flush() { flush_stream(out_); }
+
+}  // namespace wavtwin

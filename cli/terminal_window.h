@@ -7,7 +7,9 @@
 
 #include <cstdio>
 
-#include "engine/window_ops.h"
+#include "log/window_ops.h"
+
+namespace wavtwin {
 
 class TerminalWindow : public WindowOps {
  public:
@@ -25,9 +27,16 @@ class TerminalWindow : public WindowOps {
   std::FILE* err_;
 };
 
+// The one policy for output that cannot be written: a reader that has gone
+// away (EPIPE) is trouble but no news; any other failure gets a message on
+// standard error.
+void tell_write_error(int error);
+
 // Writes a whole line, and flushes it with write_line. A reader that has gone
 // away (`| head`) ends the program quietly; any other write failure ends it
 // with a message.
 void put_line(std::FILE* stream, const std::string& line);
 void flush_stream(std::FILE* stream);
 void write_line(std::FILE* stream, const std::string& line);
+
+}  // namespace wavtwin

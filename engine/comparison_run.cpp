@@ -2,10 +2,11 @@
 
 #include "engine/frame_walk.h"
 #include "engine/load_pair.h"
-#include "engine/log_text.h"
 #include "engine/resync_search.h"
 #include "engine/stream_window.h"
 #include "wav/wav_header.h"
+
+namespace wavtwin {
 
 namespace {
 
@@ -97,21 +98,8 @@ const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length
   return buf + i / fb * fb;
 }
 
-void report_open_error(const std::string& name, WindowOps& window) {
-  window.message_box(name.empty() ? log_text::no_file_given() : log_text::cannot_open(name),
-                     log_text::failure_caption, MB_ICONERROR);
-}
-
-void report_load_error(const std::string& name, WindowOps& window) {
-  window.message_box(log_text::cannot_load(name), log_text::failure_caption, MB_ICONERROR);
-}
-
-void report_bad_format(WindowOps& window) {
-  window.message_box(log_text::bad_format(), log_text::failure_caption, MB_ICONERROR);
-}
-
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
-                         WindowOps& window, RunObserver* observer, RunProgress* progress) {
+                         RunSink& sink, RunProgress* progress) {
   RunResult result{false, 0, 0, 0, 0, 0};
 
   // Declared first so that the buffers are freed before the files close.
@@ -119,90 +107,69 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   OpenWave file2;
 
   if (wav_open(file1_name.c_str(), &file1.info) == 0) {
-    report_open_error(file1_name, window);
+    sink.refused({RefusalKind::cannot_open, 1, file1_name});
     return result;
   }
   file1.open = true;
   if (wav_open(file2_name.c_str(), &file2.info) == 0) {
-    report_open_error(file2_name, window);
+    sink.refused({RefusalKind::cannot_open, 2, file2_name});
     return result;
   }
   file2.open = true;
 
   const std::int64_t fb = frame_bytes_of(file1.info);
   if (!formats_agree(file1.info, file2.info) || fb < 1) {
-    report_bad_format(window);
+    sink.refused({RefusalKind::bad_format, 0, {}});
     return result;
   }
-  if (observer != nullptr) observer->formats_accepted(file1.info, file2.info);
+  sink.formats_accepted({file1.info, file2.info});
 
   LoadedPair loaded;
-  if (!load_pair(file1.info, file1_name, file2.info, file2_name, fb, window, loaded)) {
+  if (!load_pair(file1.info, file1_name, file2.info, file2_name, fb, sink, loaded)) {
     return result;
   }
-  window.add_line(log_text::skipping_silence());
-  window.process_messages();
+  const auto load_failed = [&](int which) {
+    sink.refused({RefusalKind::cannot_load, which, which == 1 ? file1_name : file2_name});
+    return result;
+  };
+
+  sink.silence_skip_started({});
   const std::optional<std::uint64_t> silent1 = skip_stream_silence(loaded.window1, fb);
-  if (!silent1) {
-    report_load_error(file1_name, window);
-    return result;
-  }
+  if (!silent1) return load_failed(1);
   const std::optional<std::uint64_t> silent2 = skip_stream_silence(loaded.window2, fb);
-  if (!silent2) {
-    report_load_error(file2_name, window);
-    return result;
-  }
+  if (!silent2) return load_failed(2);
   RunState s{};
   s.frame_bytes = fb;
   place(s, loaded.window1, *silent1, loaded.window2, *silent2);
-  window.add_line(log_text::silent_part(1, frame_number(s.buf1, s.pos1, fb)));
-  window.add_line(log_text::silent_part(2, frame_number(s.buf2, s.pos2, fb)));
-  window.add_line("");
-  window.process_messages();
-  if (observer != nullptr) observer->silence_skipped(s);
+  sink.silence_skipped({frame_number(s.buf1, s.pos1, fb), frame_number(s.buf2, s.pos2, fb), s});
 
   // The walk needs a whole frame of each stream held, the search its whole
   // reach; a read that fails or finds the file changed ends the run with the
   // load box, as at the load.
   bool in_step = true;
-  int failed = 0;
   while (in_step) {
-    failed = refill(s, loaded, static_cast<std::uint64_t>(fb));
-    if (failed != 0) break;
+    if (const int failed = refill(s, loaded, static_cast<std::uint64_t>(fb))) {
+      return load_failed(failed);
+    }
     tell_progress(progress, s, loaded);
     if (!walk_to_difference(s)) {
       if (a_stream_ended(s)) break;
       continue;
     }
-    failed = refill(s, loaded, search_ahead_bytes(fb));
-    if (failed != 0) break;
-    const RunState at = s;
-    ResyncFinding finding{};
-    in_step = resync_after_mismatch(s, window, &finding);
-    if (observer != nullptr) observer->difference(at, finding, s);
-  }
-  if (failed != 0) {
-    report_load_error(failed == 1 ? file1_name : file2_name, window);
-    return result;
+    if (const int failed = refill(s, loaded, search_ahead_bytes(fb))) return load_failed(failed);
+    in_step = resync_after_mismatch(s, sink);
   }
 
-  // Where no agreement was found the log has said so; otherwise one stream
-  // ended, and what the other still holds must not pass for agreement.
+  // Where no agreement was found the sink has been told; otherwise one
+  // stream ended, and what the other still holds must not pass for agreement.
   FramesLeft left{0, 0};
   if (in_step) left = frames_left(s);
-  if (left.file1 > 0 || left.file2 > 0) {
-    window.add_line(left.file1 > 0 ? log_text::not_compared(1, left.file1)
-                                   : log_text::not_compared(2, left.file2));
-    window.add_line("");
-  }
-  if (observer != nullptr) observer->finished(s);
+  if (left.file1 > 0) sink.frames_not_compared({1, left.file1});
+  if (left.file2 > 0) sink.frames_not_compared({2, left.file2});
 
-  window.add_line("");
-  window.add_line(log_text::comparison_finished());
-  window.add_line(log_text::compared_samples(s.compared));
-  window.add_line(log_text::places_of_difference(s.differences));
-  window.add_line(log_text::total_dropped(s.dropped));
-  window.add_line("");
-
-  return {true, s.compared, s.differences, s.dropped, left.file1, left.file2};
+  const RunResult summary{true, s.compared, s.differences, s.dropped, left.file1, left.file2};
+  sink.summary({summary, s});
+  return summary;
 }
+
+}  // namespace wavtwin

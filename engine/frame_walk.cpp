@@ -6,6 +6,8 @@
 
 #include "engine/load_word.h"
 
+namespace wavtwin {
+
 namespace {
 
 // Large enough that the call costs nothing beside the comparison, small
@@ -51,12 +53,4 @@ bool walk_to_difference(RunState& state) {
   return equal < frames;
 }
 
-bool walk_frame_by_frame(RunState& s) {
-  while (s.end1 - s.pos1 >= s.frame_bytes && s.end2 - s.pos2 >= s.frame_bytes) {
-    if (std::memcmp(s.pos1, s.pos2, static_cast<std::size_t>(s.frame_bytes)) != 0) return true;
-    s.pos1 += s.frame_bytes;
-    s.pos2 += s.frame_bytes;
-    s.compared += 1;
-  }
-  return false;
-}
+}  // namespace wavtwin

@@ -5,11 +5,11 @@
 
 #include "engine/run_state.h"
 
+namespace wavtwin {
+
 // Moves pos1 and pos2 on over every equal frame, adding each to `compared`.
 // True when it stopped at two differing frames; false when either stream has
 // no whole frame left (a trailing partial frame is never compared).
 bool walk_to_difference(RunState& state);
 
-// The same walk one frame at a time: the reference that the tests and the
-// benchmark hold the block-wise walk to.
-bool walk_frame_by_frame(RunState& state);
+}  // namespace wavtwin

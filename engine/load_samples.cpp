@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace wavtwin {
+
 namespace {
 
 constexpr std::uint64_t first_piece = 1u << 20;
@@ -110,3 +112,5 @@ std::optional<SampleBuffer> load_samples(WaveInfo& info) {
   if (grown) info.data_size = static_cast<std::uint32_t>(grown->size());
   return grown;
 }
+
+}  // namespace wavtwin

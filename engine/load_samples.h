@@ -8,6 +8,8 @@
 #include "engine/sample_buffer.h"
 #include "wav/wave_info.h"
 
+namespace wavtwin {
+
 // The whole load. The buffer holds what was really read, and
 // `info.data_size` becomes that count. The memory taken is at most the
 // declared size, and no more than the file can still deliver. Empty when the
@@ -23,3 +25,5 @@ std::optional<SampleBuffer> load_samples(WaveInfo& info);
 // `info.data_size`, or returns false when a read fails.
 std::optional<std::uint64_t> bytes_to_load(const WaveInfo& info);
 bool read_into(WaveInfo& info, SampleBuffer& buffer);
+
+}  // namespace wavtwin

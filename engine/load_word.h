@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+namespace wavtwin {
+
 inline std::uint64_t load_word(const unsigned char* at) {
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
   return word;
 }
+
+}  // namespace wavtwin

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace wavtwin {
+
 namespace offset_screen {
 
 template <typename Lane>
@@ -55,3 +57,5 @@ inline std::int64_t next_candidate(const unsigned char* pos1, const unsigned cha
 }
 
 }  // namespace offset_screen
+
+}  // namespace wavtwin

@@ -7,6 +7,8 @@
 
 #include "engine/window_index.h"
 
+namespace wavtwin {
+
 namespace {
 
 using window_index::IndexMemory;
@@ -16,7 +18,6 @@ using window_index::mix;
 using window_index::WindowIndex;
 using window_index::WordTable;
 
-constexpr std::int64_t window_frames = 16;
 // Up to this many windows left that could still win, the rest of a sweep
 // reads one word in every few offsets rather than a key at each.
 constexpr std::int64_t sweep_windows = 256;
@@ -61,7 +62,7 @@ class PairSearch {
       : pos1_(reach.pos1),
         pos2_(reach.pos2),
         fb_(reach.frame_bytes),
-        match_bytes_(static_cast<std::size_t>(window_frames * reach.frame_bytes)),
+        match_bytes_(static_cast<std::size_t>(match_frames * reach.frame_bytes)),
         n_(reach.offsets),
         misses_left_(quick_key_misses) {}
 
@@ -202,18 +203,18 @@ class PairSearch {
   void hash_windows(const unsigned char* pos, std::vector<Key>& out) const {
     constexpr Key base = 0x100000001B3ull;
     Key base_power = 1;  // base to the 15th
-    for (std::int64_t t = 1; t < window_frames; ++t) base_power *= base;
+    for (std::int64_t t = 1; t < match_frames; ++t) base_power *= base;
     out.assign(static_cast<std::size_t>(n_ + 1), 0);
-    Key ring[window_frames];
+    Key ring[match_frames];
     Key h = 0;
-    for (std::int64_t t = 0; t < window_frames; ++t) {
+    for (std::int64_t t = 0; t < match_frames; ++t) {
       ring[t] = frame_hash(pos + (1 + t) * fb_);
       h = h * base + ring[t];
     }
     out[1] = h;
     for (std::int64_t k = 2; k <= n_; ++k) {
-      Key& slot = ring[(k - 2) % window_frames];
-      const Key incoming = frame_hash(pos + (k + window_frames - 1) * fb_);
+      Key& slot = ring[(k - 2) % match_frames];
+      const Key incoming = frame_hash(pos + (k + match_frames - 1) * fb_);
       h = (h - slot * base_power) * base + incoming;
       slot = incoming;
       out[static_cast<std::size_t>(k)] = h;
@@ -259,3 +260,5 @@ std::int64_t default_quick_key_misses(std::int64_t offsets) { return offsets / 2
 ResyncFinding find_corruption_and_drop(const SearchReach& reach, std::int64_t quick_key_misses) {
   return PairSearch(reach, quick_key_misses).run();
 }
+
+}  // namespace wavtwin

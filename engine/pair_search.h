@@ -10,6 +10,8 @@
 
 #include "engine/resync_finding.h"
 
+namespace wavtwin {
+
 // Where the search looks: the differing frames of both streams and how many
 // offsets (1 to `offsets` frames on) it may try. Every 16-frame window that
 // starts at one of those offsets lies inside its buffer.
@@ -30,3 +32,5 @@ std::int64_t default_quick_key_misses(std::int64_t offsets);
 // The finding with the smallest i, then the smallest j, a corrupted stretch
 // with file 1's drop before one with file 2's; not_found when no pair agrees.
 ResyncFinding find_corruption_and_drop(const SearchReach& reach, std::int64_t quick_key_misses);
+
+}  // namespace wavtwin

@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+namespace wavtwin {
+
+// Frames that must agree for the streams to count as back in step, and the
+// farthest reach of the search in frames. Every search, fast or plain, and
+// its index of windows, use these.
+inline constexpr std::int64_t match_frames = 16;
+inline constexpr std::int64_t reach_frames = 32768;
+
 enum class ResyncOutcome {
   not_found,                // no 16 agreeing frames within reach
   file1_dropped,            // file 1 lacks `dropped` frames that file 2 holds
@@ -20,3 +28,5 @@ struct ResyncFinding {
   std::int64_t corrupted;  // frames
   std::int64_t dropped;    // frames
 };
+
+}  // namespace wavtwin

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "engine/load_word.h"
-#include "engine/log_text.h"
 #include "engine/offset_screen.h"
 #include "engine/pair_search.h"
+
+namespace wavtwin {
 
 std::int64_t search_bytes_for(const RunState& state) {
   const std::int64_t match_bytes = match_frames * state.frame_bytes;
@@ -67,17 +68,17 @@ ResyncFinding find_resync(const RunState& state) {
   return find_corruption_and_drop({pos1, pos2, fb, offsets}, default_quick_key_misses(offsets));
 }
 
-bool resync_after_mismatch(RunState& state, WindowOps& window, ResyncFinding* finding) {
+bool resync_after_mismatch(RunState& state, RunSink& sink) {
   const std::int64_t fb = state.frame_bytes;
-  window.add_line(log_text::mismatch(frame_number(state.buf1, state.pos1, fb),
-                                     frame_number(state.buf2, state.pos2, fb)));
-  window.process_messages();
+  const RunState at = state;
+  const std::int64_t frame1 = frame_number(state.buf1, state.pos1, fb);
+  const std::int64_t frame2 = frame_number(state.buf2, state.pos2, fb);
+  sink.difference_found({frame1, frame2});
   state.differences += 1;
 
   const ResyncFinding found = find_resync(state);
-  if (finding != nullptr) *finding = found;
   if (found.outcome == ResyncOutcome::not_found) {
-    window.add_line(log_text::no_match_found());
+    sink.difference_explained({{frame1, frame2, found, frame1, frame2}, at, state});
     return false;
   }
 
@@ -91,17 +92,10 @@ bool resync_after_mismatch(RunState& state, WindowOps& window, ResyncFinding* fi
   if (!two_dimensional) state.compared += found.corrupted + found.dropped;
   state.dropped += found.dropped;
 
-  window.add_line(log_text::agreement(frame_number(state.buf1, state.pos1, fb),
-                                      frame_number(state.buf2, state.pos2, fb)));
-  if (found.corrupted > 0) window.add_line(log_text::corrupted(found.corrupted));
-  if (found.outcome == ResyncOutcome::file1_dropped ||
-      found.outcome == ResyncOutcome::corrupted_file1_dropped) {
-    window.add_line(log_text::dropped_in(1, found.dropped));
-  }
-  if (found.outcome == ResyncOutcome::file2_dropped ||
-      found.outcome == ResyncOutcome::corrupted_file2_dropped) {
-    window.add_line(log_text::dropped_in(2, found.dropped));
-  }
-  window.add_line("");
+  const Difference difference{frame1, frame2, found, frame_number(state.buf1, state.pos1, fb),
+                              frame_number(state.buf2, state.pos2, fb)};
+  sink.difference_explained({difference, at, state});
   return true;
 }
+
+}  // namespace wavtwin

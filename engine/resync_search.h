@@ -4,13 +4,10 @@
 #pragma once
 
 #include "engine/resync_finding.h"
+#include "engine/run_events.h"
 #include "engine/run_state.h"
-#include "engine/window_ops.h"
 
-// Frames that must agree for the streams to count as back in step, and the
-// farthest reach of the search in frames.
-inline constexpr std::int64_t match_frames = 16;
-inline constexpr std::int64_t reach_frames = 32768;
+namespace wavtwin {
 
 // Bytes within which candidate offsets lie (exclusive): bounded by what each
 // stream has left after a 16-frame match and by the reach. May be zero or
@@ -24,9 +21,10 @@ std::int64_t search_bytes_for(const RunState& state);
 // windows rather than one by one, with the same result.
 ResyncFinding find_resync(const RunState& state);
 
-// Called by the frame walk when the frames at pos1 and pos2 differ. Logs the
-// difference, lets pending events be handled once, searches, moves the
-// positions and counters and logs the finding. True when the streams are back
-// in step; false when no agreement was found (positions unchanged). The
-// finding is stored in `finding` when one is given.
-bool resync_after_mismatch(RunState& state, WindowOps& window, ResyncFinding* finding = nullptr);
+// Called by the frame walk when the frames at pos1 and pos2 differ. Tells the
+// sink of the difference, searches, moves the positions and counters and
+// tells the sink what was found. True when the streams are back in step;
+// false when no agreement was found (positions unchanged).
+bool resync_after_mismatch(RunState& state, RunSink& sink);
+
+}  // namespace wavtwin

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace wavtwin {
+
 struct RunProgressFacts {
   std::uint64_t frames_done;   // of file 1, the skipped silence included
   std::uint64_t frames_total;  // of file 1
@@ -15,3 +17,5 @@ class RunProgress {
   virtual ~RunProgress() = default;
   virtual void advanced(const RunProgressFacts& facts) = 0;
 };
+
+}  // namespace wavtwin

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace wavtwin {
+
 struct RunState {
   const unsigned char* buf1;
   const unsigned char* end1;  // exclusive
@@ -33,3 +35,5 @@ inline std::int64_t frame_number(const unsigned char* buf, const unsigned char* 
                                  std::int64_t frame_bytes) {
   return (pos - buf) / frame_bytes;
 }
+
+}  // namespace wavtwin

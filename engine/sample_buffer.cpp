@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace wavtwin {
+
 namespace {
 
 constexpr std::uint64_t huge_page = std::uint64_t{2} << 20;
@@ -88,3 +90,5 @@ bool SampleBuffer::grow(std::uint64_t capacity) {
   capacity_ = capacity;
   return true;
 }
+
+}  // namespace wavtwin

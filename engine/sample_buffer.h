@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace wavtwin {
+
 class SampleBuffer {
  public:
   // Zero-filled room for `capacity` bytes, holding none yet. Empty when the
@@ -40,3 +42,5 @@ class SampleBuffer {
   std::uint64_t capacity_ = 0;
   std::uint64_t size_ = 0;
 };
+
+}  // namespace wavtwin

@@ -12,6 +12,8 @@
 #include "engine/load_word.h"
 #include "engine/resync_search.h"
 
+namespace wavtwin {
+
 namespace {
 
 // Large enough that a read costs little beside its copy, small enough that
@@ -147,3 +149,5 @@ std::optional<std::uint64_t> skip_stream_silence(StreamWindow& window, std::int6
     pos = end;
   }
 }
+
+}  // namespace wavtwin

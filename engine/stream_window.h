@@ -17,6 +17,8 @@
 #include "engine/sample_buffer.h"
 #include "wav/wave_info.h"
 
+namespace wavtwin {
+
 // Frames kept behind the positions when the window moves on: what the HTML
 // report shows before a difference.
 inline constexpr std::int64_t history_frames = 200;
@@ -76,3 +78,5 @@ std::uint64_t first_nonzero(const unsigned char* bytes, std::uint64_t count);
 // chunk offset of the first frame holding a non-zero byte (or of the last
 // partial frame when all are zero). Empty when a read fails.
 std::optional<std::uint64_t> skip_stream_silence(StreamWindow& window, std::int64_t frame_bytes);
+
+}  // namespace wavtwin

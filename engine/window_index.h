@@ -10,6 +10,8 @@
 
 #include "engine/load_word.h"
 
+namespace wavtwin {
+
 namespace window_index {
 
 using Key = std::uint64_t;
@@ -208,3 +210,5 @@ class WordTable {
 };
 
 }  // namespace window_index
+
+}  // namespace wavtwin

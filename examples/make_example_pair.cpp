@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "wav/byte_order.h"
+#include "wav/wav_writer.h"
+
+using namespace wavtwin;
 
 namespace {
 
@@ -70,24 +73,12 @@ Frames joined(std::initializer_list<Frames> parts) {
 }
 
 bool write_wav(const std::string& path, const Frames& frames) {
-  const auto data_size = static_cast<std::int32_t>(frames.size() * 2);
-  unsigned char header[44];
-  std::copy_n("RIFF", 4, header);
-  put_le32(36 + data_size, header + 4);
-  std::copy_n("WAVEfmt ", 8, header + 8);
-  put_le32(16, header + 16);
-  put_le16(1, header + 20);
-  put_le16(channels, header + 22);
-  put_le32(sample_rate, header + 24);
-  put_le32(sample_rate * frame_bytes, header + 28);
-  put_le16(frame_bytes, header + 32);
-  put_le16(16, header + 34);
-  std::copy_n("data", 4, header + 36);
-  put_le32(data_size, header + 40);
+  const auto header = canonical_header(pcm_format(channels, sample_rate, 16),
+                                       static_cast<std::uint32_t>(frames.size() * 2));
 
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
-  bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header;
+  bool ok = std::fwrite(header.data(), 1, header.size(), out) == header.size();
   for (const std::int16_t sample : frames) ok = ok && write_le16(sample, out) == 1;
   return std::fclose(out) == 0 && ok;
 }

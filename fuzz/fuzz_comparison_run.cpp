@@ -14,6 +14,9 @@
 #include "engine/comparison_run.h"
 #include "engine/resync_search.h"
 #include "fuzz/two_inputs.h"
+#include "log/log_printer.h"
+
+using namespace wavtwin;
 
 namespace {
 
@@ -37,14 +40,17 @@ bool within(const unsigned char* buf, const unsigned char* pos, const unsigned c
   return buf <= pos && pos <= end;
 }
 
-class CheckingObserver : public RunObserver {
+class CheckingSink : public RunSink {
  public:
-  void silence_skipped(const RunState& s) override {
+  void silence_skipped(const SilenceSkipped& e) override {
+    const RunState& s = e.state;
     require(within(s.buf1, s.pos1, s.end1) && within(s.buf2, s.pos2, s.end2));
     require(s.frame_bytes >= 1);
   }
-  void difference(const RunState& at, const ResyncFinding& finding,
-                  const RunState& after) override {
+  void difference_explained(const DifferenceExplained& e) override {
+    const RunState& at = e.at;
+    const RunState& after = e.after;
+    const ResyncFinding& finding = e.difference.finding;
     require(std::memcmp(at.pos1, at.pos2, static_cast<std::size_t>(at.frame_bytes)) != 0);
     if (finding.outcome == ResyncOutcome::not_found) {
       require(after.pos1 == at.pos1 && after.pos2 == at.pos2);
@@ -55,7 +61,8 @@ class CheckingObserver : public RunObserver {
     require(after.end1 - after.pos1 > match_bytes && after.end2 - after.pos2 > match_bytes);
     require(std::memcmp(after.pos1, after.pos2, static_cast<std::size_t>(match_bytes)) == 0);
   }
-  void finished(const RunState& s) override {
+  void summary(const RunSummary& e) override {
+    const RunState& s = e.state;
     require(within(s.buf1, s.pos1, s.end1) && within(s.buf2, s.pos2, s.end2));
     require(s.compared >= 0 && s.differences >= 0 && s.dropped >= 0);
   }
@@ -87,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file2.hold(in.second, in.second_size);
 
   CountingWindow window;
-  CheckingObserver observer;
-  const RunResult result = run_comparison(file1.name, file2.name, window, &observer);
+  LogPrinter log(window);
+  CheckingSink checks;
+  TeeSink both(log, checks);
+  const RunResult result = run_comparison(file1.name, file2.name, both);
   if (result.summarised) {
     require(window.boxes == 0 && window.lines >= 14);
   } else {

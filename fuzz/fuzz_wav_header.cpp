@@ -14,6 +14,8 @@
 #include "wav/byte_order.h"
 #include "wav/wav_header.h"
 
+using namespace wavtwin;
+
 namespace {
 
 void require(bool holds) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace wavtwin {
+
 namespace {
 
 // Reads `n` bytes with fgetc, placing byte k at `shift_of(k)`; false at the
@@ -125,3 +127,5 @@ int skip_bytes(std::FILE* stream, long n) {
   }
   return left == 0 ? 0 : -1;
 }
+
+}  // namespace wavtwin

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace wavtwin {
+
 // Stream readers: 1 on success; 0 at end of file or on a read error, with the
 // variable set to 0 (a partial value is never delivered).
 int read_le16(std::FILE* stream, std::int16_t* value);
@@ -43,3 +45,5 @@ void print_bits(std::int32_t value, int count, std::FILE* stream);
 // position, otherwise reads and discards. Returns 0 when the stream was
 // advanced by n bytes, non-zero otherwise.
 int skip_bytes(std::FILE* stream, long n);
+
+}  // namespace wavtwin

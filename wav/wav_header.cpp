@@ -7,6 +7,8 @@
 
 #include "wav/byte_order.h"
 
+namespace wavtwin {
+
 namespace {
 
 constexpr std::size_t fixed_header_bytes = 36;
@@ -51,6 +53,7 @@ int wav_read_header(std::FILE* stream, WaveInfo* info) {
   }
 
   info->file_size = static_cast<std::uint32_t>(get_le32(header + 4)) + 8u;
+  info->format_tag = static_cast<std::uint16_t>(get_le16(header + 20));
   info->channels = static_cast<std::int16_t>(get_le16(header + 22));
   info->sample_rate = static_cast<std::uint32_t>(get_le32(header + 24));
   info->bytes_per_sec = static_cast<std::uint32_t>(get_le32(header + 28));
@@ -94,3 +97,5 @@ int wav_close(WaveInfo* info) {
   info->fp = nullptr;
   return 1;
 }
+
+}  // namespace wavtwin

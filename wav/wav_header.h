@@ -8,6 +8,8 @@
 
 #include "wav/wave_info.h"
 
+namespace wavtwin {
+
 // 1 when the file is open and its header accepted; 0 otherwise, with no
 // stream left open.
 int wav_open(const char* name, WaveInfo* info);
@@ -18,3 +20,5 @@ int wav_read_header(std::FILE* stream, WaveInfo* info);
 
 // Closes the stream of a record that wav_open accepted. Always 1.
 int wav_close(WaveInfo* info);
+
+}  // namespace wavtwin

@@ -1,7 +1,9 @@
 #include "cli/recursive/folder_html.h"
 
-#include "cli/html_report.h"
 #include "cli/recursive/shown_name.h"
+#include "report/html_report.h"
+
+namespace wavtwin {
 
 namespace {
 
@@ -73,3 +75,5 @@ bool FolderHtml::finish(const FolderTotals& totals, bool interrupted) {
   put(page_, "</body></html>\n");
   return !failed_;
 }
+
+}  // namespace wavtwin

@@ -12,6 +12,8 @@
 #include "cli/recursive/folder_lines.h"
 #include "cli/recursive/pair_run.h"
 
+namespace wavtwin {
+
 class FolderHtml {
  public:
   // Writes to `page`, which stays the caller's to close.
@@ -34,3 +36,5 @@ class FolderHtml {
 
 // The prefix of the ids of a pair's section.
 std::string folder_html_id(std::size_t index);
+
+}  // namespace wavtwin

@@ -1,5 +1,7 @@
 #include "cli/recursive/folder_items.h"
 
+namespace wavtwin {
+
 namespace {
 
 FolderItem alone(const TreeEntry& entry, int side) {
@@ -41,3 +43,5 @@ std::vector<FolderItem> folder_items(const std::vector<TreeEntry>& tree1,
   }
   return items;
 }
+
+}  // namespace wavtwin

@@ -9,6 +9,8 @@
 
 #include "cli/recursive/tree_walk.h"
 
+namespace wavtwin {
+
 struct FolderItem {
   enum class Kind { pair, only_in_1, only_in_2, skipped, trouble };
   Kind kind = Kind::pair;
@@ -22,3 +24,5 @@ struct FolderItem {
 // before side 2.
 std::vector<FolderItem> folder_items(const std::vector<TreeEntry>& tree1,
                                      const std::vector<TreeEntry>& tree2);
+
+}  // namespace wavtwin

@@ -4,6 +4,8 @@
 
 #include "cli/recursive/shown_name.h"
 
+namespace wavtwin {
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -58,3 +60,5 @@ std::string folder_json_closing(const FolderTotals& t, bool interrupted, int exi
          ",\n  \"interrupted\": " + (interrupted ? "true" : "false") +
          ",\n  \"exit_status\": " + std::to_string(exit_status) + "\n}";
 }
+
+}  // namespace wavtwin

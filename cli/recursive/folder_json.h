@@ -9,7 +9,11 @@
 #include "cli/recursive/folder_lines.h"
 #include "cli/recursive/pair_run.h"
 
+namespace wavtwin {
+
 std::string folder_json_opening(const std::string& folder1, const std::string& folder2);
 // One entry, and the separator before it unless it is the first.
 std::string folder_json_entry(const FolderItem& item, const PairRun* run, bool first);
 std::string folder_json_closing(const FolderTotals& totals, bool interrupted, int exit_status);
+
+}  // namespace wavtwin

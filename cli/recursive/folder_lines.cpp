@@ -3,6 +3,8 @@
 #include "cli/exit_status.h"
 #include "cli/recursive/shown_name.h"
 
+namespace wavtwin {
+
 namespace {
 
 std::string padded(const std::string& word) {
@@ -111,3 +113,5 @@ int folder_exit_status(const FolderTotals& t) {
   if (t.differ > 0 || t.only_in_1 > 0 || t.only_in_2 > 0 || t.skipped > 0) return exit_different;
   return exit_same;
 }
+
+}  // namespace wavtwin

@@ -12,6 +12,8 @@
 #include "cli/recursive/folder_items.h"
 #include "cli/recursive/pair_run.h"
 
+namespace wavtwin {
+
 struct FolderTotals {
   std::int64_t pairs = 0;
   std::int64_t same = 0;
@@ -41,3 +43,5 @@ std::string indented_log(const std::string& log);
 int folder_exit_status(const FolderTotals& totals);
 
 const char* verdict_word(Verdict verdict);
+
+}  // namespace wavtwin

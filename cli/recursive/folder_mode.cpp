@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "cli/exit_status.h"
-#include "cli/json_report.h"
 #include "cli/recursive/folder_html.h"
 #include "cli/recursive/folder_items.h"
 #include "cli/recursive/folder_json.h"
@@ -22,6 +21,9 @@
 #include "cli/recursive/progress_text.h"
 #include "cli/recursive/terminal_progress.h"
 #include "cli/terminal_window.h"
+#include "report/json_report.h"
+
+namespace wavtwin {
 
 namespace {
 
@@ -155,3 +157,5 @@ int run_folders(const CommandLine& cl) {
   }
   return status;
 }
+
+}  // namespace wavtwin

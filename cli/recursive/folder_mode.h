@@ -5,5 +5,9 @@
 
 #include "cli/command_line.h"
 
+namespace wavtwin {
+
 // Returns the exit status.
 int run_folders(const CommandLine& cl);
+
+}  // namespace wavtwin

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace wavtwin {
+
 std::size_t run_in_order(const InOrderWork& w) {
   std::mutex mutex;
   std::condition_variable item_done;
@@ -67,3 +69,5 @@ std::size_t run_in_order(const InOrderWork& w) {
   for (std::thread& t : threads) t.join();
   return next_to_deliver;
 }
+
+}  // namespace wavtwin

@@ -11,6 +11,8 @@
 
 #include "cli/recursive/pair_run.h"
 
+namespace wavtwin {
+
 struct InOrderWork {
   std::size_t count = 0;
   unsigned jobs = 1;
@@ -27,3 +29,5 @@ struct InOrderWork {
 // Returns how many items were delivered: all of them unless stop() turned
 // true, in which case every item that was started has been delivered.
 std::size_t run_in_order(const InOrderWork& w);
+
+}  // namespace wavtwin

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace wavtwin {
+
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
@@ -21,3 +23,5 @@ void catch_interrupt() {
 }
 
 bool interrupt_requested() { return requested != 0; }
+
+}  // namespace wavtwin

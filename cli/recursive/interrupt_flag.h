@@ -2,5 +2,9 @@
 // and to print what it has; the second ends the program at once, as usual.
 #pragma once
 
+namespace wavtwin {
+
 void catch_interrupt();
 bool interrupt_requested();
+
+}  // namespace wavtwin

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/html_report.h"
-#include "cli/json_report.h"
-#include "cli/report_collector.h"
 #include "cli/report_window.h"
 #include "engine/comparison_run.h"
+#include "log/log_printer.h"
+#include "report/html_report.h"
+#include "report/json_report.h"
+#include "report/report_collector.h"
+
+namespace wavtwin {
 
 namespace {
 
@@ -41,9 +44,11 @@ PairRun run_pair(const std::string& file1, const std::string& file2, const PairR
   MemoryStream box;
   MemoryStream log;
   ReportWindow window(box.stream(), wants.log ? log.stream() : nullptr);
-  ReportCollector collector(window, file1, file2, wants.html ? html_plot_limit : 0);
-  const RunResult result = run_comparison(file1, file2, window, &collector);
-  const RunReport report = collector.finish(result);
+  LogPrinter printer(window);
+  ReportCollector collector(file1, file2, wants.html ? html_plot_limit : 0);
+  TeeSink both(printer, collector);
+  const RunResult result = run_comparison(file1, file2, both);
+  const RunReport report = collector.finish();
 
   PairRun pair;
   pair.compared = result.compared;
@@ -52,7 +57,7 @@ PairRun run_pair(const std::string& file1, const std::string& file2, const PairR
   pair.not_compared = result.not_compared1 + result.not_compared2;
   if (!result.summarised) {
     pair.verdict = Verdict::trouble;
-    pair.box_text = window.box_text().value_or("the comparison ended early");
+    pair.box_text = report.error.value_or("the comparison ended early");
   } else {
     pair.verdict = files_agree(result) ? Verdict::same : Verdict::differ;
   }
@@ -61,3 +66,5 @@ PairRun run_pair(const std::string& file1, const std::string& file2, const PairR
   if (wants.html) pair.html = html_report_section(report, wants.html_id_prefix);
   return pair;
 }
+
+}  // namespace wavtwin

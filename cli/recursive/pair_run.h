@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wavtwin {
+
 enum class Verdict { same, differ, trouble };
 
 struct PairRunWants {
@@ -30,3 +32,5 @@ struct PairRun {
 // Compares file1 with file2 exactly as `wavtwin-cli FILE1 FILE2` does.
 // Safe to call from several threads at once.
 PairRun run_pair(const std::string& file1, const std::string& file2, const PairRunWants& wants);
+
+}  // namespace wavtwin

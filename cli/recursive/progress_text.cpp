@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace wavtwin {
+
 std::string progress_text(const ProgressFacts& f) {
   const auto megabytes = [](std::uint64_t bytes) { return std::to_string(bytes / 1000000); };
   std::string text = std::to_string(f.done) + "/" + std::to_string(f.total) + " pairs, " +
@@ -16,3 +18,5 @@ std::string progress_text(const ProgressFacts& f) {
   }
   return text;
 }
+
+}  // namespace wavtwin

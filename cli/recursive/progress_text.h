@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wavtwin {
+
 struct ProgressFacts {
   std::int64_t done = 0;  // pairs compared and printed
   std::int64_t total = 0;
@@ -15,3 +17,5 @@ struct ProgressFacts {
 // "12/340 pairs, 48 of 1210 MB, 0:42 left"; the time left is guessed from
 // the bytes done so far, and is left out until there are some.
 std::string progress_text(const ProgressFacts& facts);
+
+}  // namespace wavtwin

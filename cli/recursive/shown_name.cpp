@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace wavtwin {
+
 namespace {
 
 // The length of the valid UTF-8 sequence at `i`, 0 when there is none
@@ -70,3 +72,5 @@ std::string shown_name(const std::string& name) {
   }
   return out;
 }
+
+}  // namespace wavtwin

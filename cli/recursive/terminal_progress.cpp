@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+namespace wavtwin {
+
 TerminalProgress terminal_progress(std::FILE* stream, bool wanted) {
   const bool terminal = wanted && stream != nullptr && isatty(fileno(stream)) == 1;
   return {terminal ? stream : nullptr, false};
@@ -22,3 +24,5 @@ void erase_progress(TerminalProgress& progress) {
   std::fflush(progress.stream);
   progress.shown = false;
 }
+
+}  // namespace wavtwin

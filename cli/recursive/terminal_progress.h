@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace wavtwin {
+
 struct TerminalProgress {
   std::FILE* stream = nullptr;  // null when there is to be no progress line
   bool shown = false;
@@ -15,3 +17,5 @@ struct TerminalProgress {
 TerminalProgress terminal_progress(std::FILE* stream, bool wanted);
 void show_progress(TerminalProgress& progress, const std::string& text);
 void erase_progress(TerminalProgress& progress);
+
+}  // namespace wavtwin

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <utility>
 
+namespace wavtwin {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,3 +174,5 @@ std::vector<TreeEntry> walk_tree(const std::string& root, const WalkRules& rules
             [](const TreeEntry& a, const TreeEntry& b) { return a.path < b.path; });
   return walk.entries;
 }
+
+}  // namespace wavtwin

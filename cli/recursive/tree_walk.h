@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace wavtwin {
+
 struct TreeEntry {
   enum class Kind {
     recording,  // a regular file whose name ends in one of the suffixes
@@ -33,3 +35,5 @@ bool is_recording_name(const std::string& name, const WalkRules& rules);
 // followed when what they lead to lies inside the root; a folder met again
 // below itself is a loop and is not entered twice.
 std::vector<TreeEntry> walk_tree(const std::string& root, const WalkRules& rules);
+
+}  // namespace wavtwin

@@ -16,6 +16,8 @@
 #include "tests/app/when_modal.h"
 #include "tests/app/window_pair.h"
 
+using namespace wavtwin;
+
 namespace {
 
 // What the standard error box showed, each time it came up; the test

@@ -13,6 +13,8 @@
 #include "tests/app/when_modal.h"
 #include "tests/app/window_pair.h"
 
+using namespace wavtwin;
+
 namespace {
 
 // What a user sees of the dialog and does with it: the folder, the typed

@@ -13,8 +13,10 @@
 #include <QTest>
 
 #include "app/Unit1.h"
-#include "engine/log_text.h"
+#include "log/log_text.h"
 #include "tests/app/window_pair.h"
+
+using namespace wavtwin;
 
 class WindowControlsTest : public QObject {
   Q_OBJECT

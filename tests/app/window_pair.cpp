@@ -2,7 +2,9 @@
 
 #include <QPlainTextEdit>
 
-#include "engine/comparison_run.h"
+#include "log/log_printer.h"
+
+using namespace wavtwin;
 
 WindowPair::WindowPair() {
   constexpr std::size_t frame = 4;
@@ -16,7 +18,7 @@ WindowPair::WindowPair() {
   original = dir.write("original.wav", wav);
   wav.samples = damaged;
   copy = dir.write("copy.wav", wav);
-  run_comparison(original, copy, reference);
+  run_logged(original, copy, reference);
 }
 
 QStringList WindowPair::reference_lines() const { return to_qt(reference.lines); }

@@ -15,7 +15,7 @@ struct WindowPair {
   TempDir dir;
   std::string original;
   std::string copy;
-  RecordingWindow reference;  // one run of the engine on the pair
+  wavtwin::RecordingWindow reference;  // one run of the engine on the pair
 
   WindowPair();
   QStringList reference_lines() const;

@@ -11,10 +11,12 @@
 #include <memory>
 
 #include "app/Unit1.h"
-#include "engine/log_text.h"
+#include "log/log_text.h"
 #include "tests/app/event_points.h"
 #include "tests/app/when_modal.h"
 #include "tests/app/window_pair.h"
+
+using namespace wavtwin;
 
 namespace {
 

@@ -2,60 +2,16 @@
 // status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
-extern char** environ;
-
 namespace {
-
-struct Outcome {
-  std::string out, err;
-  int status = -1;  // exit status, or 128 + signal
-};
-
-std::string drain(int fd) {
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(fd);
-  return text;
-}
-
-Outcome run_cli(const std::vector<std::string>& args) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
-  std::vector<char*> argv{const_cast<char*>(WAVTWIN_CLI)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, WAVTWIN_CLI, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  Outcome o;
-  std::thread err_reader([&] { o.err = drain(err[0]); });
-  o.out = drain(out[0]);
-  err_reader.join();
-  if (spawned != 0) return o;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return o;
-}
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -69,8 +25,8 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 // first: each kind of difference once.
 TEST(Cli, ExamplePairLog) {
   TempDir dir;
-  ASSERT_EQ(std::system((std::string(MAKE_EXAMPLE_PAIR) + " " + dir.path().string()).c_str()), 0);
-  const Outcome o =
+  ASSERT_EQ(run_process({MAKE_EXAMPLE_PAIR, dir.path().string()}).exit_status, 0);
+  const ProcessResult o =
       run_cli({(dir.path() / "original.wav").string(), (dir.path() / "copy.wav").string()});
   EXPECT_EQ(o.out,
             "ファイル１を読みこんでいます\n"
@@ -105,7 +61,7 @@ TEST(Cli, ExamplePairLog) {
             "  ドロップ総計：        195\n"
             "\n");
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.exit_status, 1);
 }
 
 TEST(Cli, ExitStatusFollowsTheSummary) {
@@ -146,8 +102,8 @@ TEST(Cli, ExitStatusFollowsTheSummary) {
        "  比較サンプル：        100\n  相違個所：              1\n  ドロップ総計：          0\n"},
   };
   for (const auto& c : cases) {
-    const Outcome o = run_cli({c.file1, c.file2});
-    EXPECT_EQ(o.status, c.status) << c.file1 << " " << c.file2;
+    const ProcessResult o = run_cli({c.file1, c.file2});
+    EXPECT_EQ(o.exit_status, c.status) << c.file1 << " " << c.file2;
     const std::string ending = (c.before_summary.empty() ? "" : c.before_summary + "\n") +
                                "\n比較終了\n" + c.summary + "\n";
     ASSERT_GE(o.out.size(), ending.size()) << o.out;
@@ -176,21 +132,21 @@ TEST(Cli, EveryBoxIsOneLineOnStandardErrorAndStatusTwo) {
       {good, mono, "オーディオ形式が不正です\n"},
   };
   for (const auto& c : cases) {
-    const Outcome o = run_cli({c.file1, c.file2});
+    const ProcessResult o = run_cli({c.file1, c.file2});
     EXPECT_EQ(o.out, "") << c.err;
     EXPECT_EQ(o.err, c.err);
-    EXPECT_EQ(o.status, 2) << c.err;
+    EXPECT_EQ(o.exit_status, 2) << c.err;
   }
 }
 
 TEST(Cli, HelpVersionAndUsageErrors) {
-  const Outcome help = run_cli({"--help"});
-  EXPECT_EQ(help.status, 0);
+  const ProcessResult help = run_cli({"--help"});
+  EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.out.rfind("Usage: wavtwin-cli [OPTION]... FILE1 FILE2\n", 0), 0u) << help.out;
   EXPECT_EQ(help.err, "");
 
-  const Outcome version = run_cli({"--version"});
-  EXPECT_EQ(version.status, 0);
+  const ProcessResult version = run_cli({"--version"});
+  EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.out,
             "wavtwin-cli (Wavtwin) 0.2.0\n"
             "File version 0.3.0.47\n"
@@ -202,8 +158,8 @@ TEST(Cli, HelpVersionAndUsageErrors) {
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"one.wav"}, {"a", "b", "c"}, {"--bogus", "a", "b"}}) {
-    const Outcome o = run_cli(args);
-    EXPECT_EQ(o.status, 2) << ::testing::PrintToString(args);
+    const ProcessResult o = run_cli(args);
+    EXPECT_EQ(o.exit_status, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("Try 'wavtwin-cli --help'"), std::string::npos) << o.err;
   }
@@ -221,18 +177,14 @@ TEST(Cli, AFullDiskIsAWriteErrorAndStatusTwo) {
     const char* name;
     std::string command, message;
   } cases[] = {
-      {"the log",
-       "'" + std::string(WAVTWIN_CLI) + "' '" + a + "' '" + b + "' >/dev/full 2>'" + err + "'",
+      {"the log", "'" + cli_path() + "' '" + a + "' '" + b + "' >/dev/full 2>'" + err + "'",
        "wavtwin-cli: write error: No space left on device\n"},
       {"the report",
-       "'" + std::string(WAVTWIN_CLI) + "' --html /dev/full '" + a + "' '" + b +
-           "' >/dev/null 2>'" + err + "'",
+       "'" + cli_path() + "' --html /dev/full '" + a + "' '" + b + "' >/dev/null 2>'" + err + "'",
        "wavtwin-cli: cannot write '/dev/full': No space left on device\n"},
   };
   for (const auto& c : cases) {
-    const int status = std::system(("bash -c \"" + c.command + "\"").c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << c.name;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
+    EXPECT_EQ(run_process({"/bin/bash", "-c", c.command}).exit_status, 2) << c.name;
     std::FILE* in = std::fopen(err.c_str(), "rb");
     ASSERT_NE(in, nullptr);
     std::string text(4096, '\0');
@@ -251,12 +203,10 @@ TEST(Cli, AClosedPipeEndsItQuietly) {
   for (std::size_t at = 100; at + 100 < 100000; at += 25) damaged[at * 4] ^= 0x5A;
   const std::string a = dir.write("a.wav", WavFixture{.samples = s});
   const std::string b = dir.write("b.wav", WavFixture{.samples = damaged});
-  const std::string command = "set -o pipefail; '" + std::string(WAVTWIN_CLI) + "' '" + a + "' '" +
-                              b + "' 2>" + (dir.path() / "err").string() +
-                              " | head -n 2 >/dev/null";
-  const int status = std::system(("bash -c \"" + command + "\"").c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2) << "a closed pipe is trouble, not a signal";
+  const std::string command = "set -o pipefail; '" + cli_path() + "' '" + a + "' '" + b + "' 2>" +
+                              (dir.path() / "err").string() + " | head -n 2 >/dev/null";
+  EXPECT_EQ(run_process({"/bin/bash", "-c", command}).exit_status, 2)
+      << "a closed pipe is trouble, not a signal";
   std::FILE* err = std::fopen((dir.path() / "err").c_str(), "r");
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(std::fgetc(err), EOF) << "nothing on standard error";

@@ -12,6 +12,8 @@
 
 #include "tests/support/recording_window.h"
 
+using namespace wavtwin;
+
 namespace {
 
 TEST(ProgressLine, TellsFramesSpeedAndTimeLeft) {

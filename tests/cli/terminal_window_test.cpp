@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace wavtwin;
+
 namespace {
 
 // Everything that can be read from `fd` now, without waiting.

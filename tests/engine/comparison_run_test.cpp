@@ -1,5 +1,3 @@
-#include "engine/comparison_run.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,8 +7,11 @@
 #include <fstream>
 
 #include "engine/stream_window.h"
+#include "log/log_printer.h"
 #include "tests/engine/run_transcript.h"
 #include "wav/wav_header.h"
+
+using namespace wavtwin;
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST(ComparisonRun, ReportsFilesThatCannotBeOpened) {
   const int descriptors_before = open_descriptors();
   for (const auto& c : cases) {
     RecordingWindow window;
-    const RunResult result = run_comparison(c.file1, c.file2, window);
+    const RunResult result = run_logged(c.file1, c.file2, window);
     EXPECT_TRUE(window.transcript.empty()) << c.name;
     ASSERT_EQ(window.boxes.size(), 1u) << c.name;
     EXPECT_EQ(window.boxes[0].text, c.box) << c.name;
@@ -248,9 +249,9 @@ TEST(ComparisonRun, ANestedRunAtAnEventPointFinishesBeforeTheOuterGoesOn) {
   int points = 0;
   window.on_events = [&] {
     // Pressing compare again at the second event point of the outer run.
-    if (++points == 2) run_comparison(b, b, window);
+    if (++points == 2) run_logged(b, b, window);
   };
-  run_comparison(a, a, window);
+  run_logged(a, a, window);
 
   Lines outer_first = run_head(200, 200, 0, 0);
   Lines outer_rest(outer_first.begin() + 5, outer_first.end());
@@ -354,7 +355,7 @@ bool ends_with_load_box(const std::string& file1, const std::string& file2, long
     const long limit = address_space_bytes() + headroom;
     const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     setrlimit(RLIMIT_AS, &cap);
-    const RunResult result = run_comparison(file1, file2, window);
+    const RunResult result = run_logged(file1, file2, window);
     const bool as_expected = !result.summarised && window.boxes.size() == 1 &&
                              window.boxes[0].text == failing + " を読みこめませんでした" &&
                              window.boxes[0].caption == "失敗" && window.lines == lines;
@@ -388,7 +389,7 @@ TEST(LoadSamples, FilesLargerThanTheMemoryAllowedAreComparedToTheirEnd) {
     const long limit = address_space_bytes() + (16L << 20);
     const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     setrlimit(RLIMIT_AS, &cap);
-    const RunResult result = run_comparison(one, two, window);
+    const RunResult result = run_logged(one, two, window);
     _exit(result.summarised && window.boxes.empty() &&
                   window.lines.at(1) == "ファイル１は 268435456 サンプルあります" &&
                   result.compared == (data_bytes / 4) && result.differences == 0

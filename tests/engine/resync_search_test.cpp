@@ -4,6 +4,8 @@
 
 #include "tests/engine/run_transcript.h"
 
+using namespace wavtwin;
+
 namespace {
 
 // Sample data of `frames` frames that shares no 16-frame stretch with any

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/comparison_run.h"
+#include "log/log_printer.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
+
+namespace wavtwin {
 
 using Lines = std::vector<std::string>;
 
@@ -79,6 +81,8 @@ struct Compared {
 inline Compared compare(const WavFixture& a, const WavFixture& b) {
   TempDir dir;
   Compared run;
-  run.result = run_comparison(dir.write("1.wav", a), dir.write("2.wav", b), run.window);
+  run.result = run_logged(dir.write("1.wav", a), dir.write("2.wav", b), run.window);
   return run;
 }
+
+}  // namespace wavtwin

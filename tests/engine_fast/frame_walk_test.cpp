@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/reference/frame_walk_reference.h"
+
+using namespace wavtwin;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

@@ -15,6 +15,8 @@
 #include "tests/support/wav_fixture.h"
 #include "wav/wav_header.h"
 
+using namespace wavtwin;
+
 namespace {
 
 constexpr std::size_t header_bytes = 44;

@@ -13,8 +13,13 @@
 #include <vector>
 
 #include "engine/pair_search.h"
-#include "engine/resync_reference.h"
+#include "engine/reference/resync_reference.h"
 #include "engine/resync_search.h"
+
+using namespace wavtwin;
+
+// Beside the type, where the assertions look for them.
+namespace wavtwin {
 
 bool operator==(const ResyncFinding& a, const ResyncFinding& b) {
   return a.outcome == b.outcome && a.advance1 == b.advance1 && a.advance2 == b.advance2 &&
@@ -25,6 +30,8 @@ void PrintTo(const ResyncFinding& f, std::ostream* out) {
   *out << "{outcome " << static_cast<int>(f.outcome) << ", advance " << f.advance1 << "/"
        << f.advance2 << ", corrupted " << f.corrupted << ", dropped " << f.dropped << "}";
 }
+
+}  // namespace wavtwin
 
 namespace {
 

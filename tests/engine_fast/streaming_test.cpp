@@ -12,8 +12,11 @@
 
 #include "engine/comparison_run.h"
 #include "engine/stream_window.h"
+#include "log/log_printer.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
+
+using namespace wavtwin;
 
 namespace {
 
@@ -21,10 +24,11 @@ using Rng = std::mt19937_64;
 
 // What the report reads at each difference: the frames just before it and
 // just after the point of agreement, as far as each chunk has them.
-class AroundDifferences : public RunObserver {
+class AroundDifferences : public RunSink {
  public:
-  void difference(const RunState& at, const ResyncFinding& /*finding*/,
-                  const RunState& after) override {
+  void difference_explained(const DifferenceExplained& e) override {
+    const RunState& at = e.at;
+    const RunState& after = e.after;
     keep(at.buf1, at.pos1, after.pos1, at.end1, at.frame_bytes);
     keep(at.buf2, at.pos2, after.pos2, at.end2, at.frame_bytes);
   }
@@ -49,8 +53,10 @@ struct Outcome {
 Outcome run_with_blocks(const std::string& one, const std::string& two, std::uint64_t block) {
   const std::uint64_t saved = set_read_block_bytes(block);
   RecordingWindow window;
+  LogPrinter log(window);
   AroundDifferences around;
-  const RunResult result = run_comparison(one, two, window, &around);
+  TeeSink both(log, around);
+  const RunResult result = run_comparison(one, two, both);
   set_read_block_bytes(saved);
   return {window.transcript, result, around.seen};
 }

@@ -15,10 +15,12 @@
 #include <string>
 #include <thread>
 
-#include "engine/comparison_run.h"
 #include "gtest/gtest.h"
+#include "log/log_printer.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
+
+using namespace wavtwin;
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator fills what it hands out, so that memory taken
@@ -138,7 +140,7 @@ TEST(Lying_header, a_4_gib_chunk_before_the_data_costs_nothing) {
   const std::string liar = files.dir.write("liar.wav", wav);
 
   const Measured m =
-      measure([&](RecordingWindow& window) { return run_comparison(liar, files.honest, window); });
+      measure([&](RecordingWindow& window) { return run_logged(liar, files.honest, window); });
   EXPECT_FALSE(m.summarised);
   EXPECT_EQ(m.box, liar + " を開けませんでした");
   EXPECT_GE(m.peak_growth, 0);
@@ -152,7 +154,7 @@ TEST(Lying_header, a_4_gib_data_chunk_costs_what_the_file_holds) {
   const std::string liar = files.dir.write("liar.wav", wav);
 
   const Measured m =
-      measure([&](RecordingWindow& window) { return run_comparison(liar, files.honest, window); });
+      measure([&](RecordingWindow& window) { return run_logged(liar, files.honest, window); });
   EXPECT_TRUE(m.summarised) << m.box;
   EXPECT_EQ(m.first_line, "ファイル１は " + std::to_string(frames) + " サンプルあります");
   // No more than both files hold, whatever the header declares.
@@ -177,8 +179,7 @@ TEST(Lying_header, a_4_gib_data_chunk_through_a_pipe_costs_what_arrives) {
       }
       close(fds[1]);
     });
-    const RunResult result =
-        run_comparison("/dev/fd/" + std::to_string(fds[0]), files.honest, window);
+    const RunResult result = run_logged("/dev/fd/" + std::to_string(fds[0]), files.honest, window);
     close(fds[0]);  // a run that stopped reading early must not leave the writer stuck
     writer.join();
     return result;

@@ -19,8 +19,11 @@
 #include "engine/comparison_run.h"
 #include "engine/stream_window.h"
 #include "gtest/gtest.h"
+#include "log/log_printer.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
+
+using namespace wavtwin;
 
 namespace {
 
@@ -96,7 +99,7 @@ std::vector<std::string> undisturbed_transcript() {
   TinyBlocks tiny;
   Pair pair;
   RecordingWindow window;
-  run_comparison(pair.file1, pair.file2, window);
+  run_logged(pair.file1, pair.file2, window);
   return window.transcript;
 }
 
@@ -129,7 +132,7 @@ TEST_P(Fault_after_loading, ends_the_run_with_the_box_or_changes_nothing) {
     inflict(fault, hit);
     applied = true;
   };
-  const RunResult result = run_comparison(pair.file1, pair.file2, window);
+  const RunResult result = run_logged(pair.file1, pair.file2, window);
   EXPECT_TRUE(applied);
   if (!seen_as_changed(fault)) {
     EXPECT_TRUE(result.summarised);
@@ -175,7 +178,7 @@ TEST(Fault_before_loading, deleting_the_name_changes_nothing) {
     if (window.event_points == 1) fs::remove(pair.file1);
     if (window.event_points == 2) fs::remove(pair.file2);
   };
-  run_comparison(pair.file1, pair.file2, window);
+  run_logged(pair.file1, pair.file2, window);
   EXPECT_EQ(window.transcript, expected);
 }
 
@@ -185,7 +188,7 @@ TEST(Fault_before_loading, cutting_short_loads_what_remains) {
   window.on_events = [&] {
     if (window.event_points == 1) fs::resize_file(pair.file1, 44 + 1000 * 4 + 2);
   };
-  const RunResult result = run_comparison(pair.file1, pair.file2, window);
+  const RunResult result = run_logged(pair.file1, pair.file2, window);
   ASSERT_TRUE(result.summarised);
   EXPECT_EQ(window.lines.at(1), "ファイル１は 1000 サンプルあります");
   EXPECT_EQ(result.compared, 1000);

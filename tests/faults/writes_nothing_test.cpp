@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "tests/faults/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tests/faults/child_process.h"
 #include "tests/report/json_schema.h"
+#include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
 namespace fs = std::filesystem;

@@ -16,6 +16,8 @@
 #include "cli/recursive/shown_name.h"
 #include "cli/recursive/tree_walk.h"
 
+using namespace wavtwin;
+
 namespace {
 
 TEST(ShownName, ControlBytesAndBrokenUtf8AreEscapedValidUtf8Kept) {

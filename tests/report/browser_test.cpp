@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "tests/report/cli_process.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -51,18 +51,21 @@ TEST(Browser, OpensTheHtmlReportAndTakesAScreenshot) {
   const std::string url = "file://" + report;
 
   // The page as the browser parsed it: nothing of the report was lost.
-  std::vector<std::string> dom_args = chromium_args(dir);
+  std::vector<std::string> dom_args = {chromium};
+  const std::vector<std::string> common = chromium_args(dir);
+  dom_args.insert(dom_args.end(), common.begin(), common.end());
   dom_args.insert(dom_args.end(), {"--dump-dom", url});
-  const ProcessResult dom = run_process(chromium, dom_args);
+  const ProcessResult dom = run_process(dom_args);
   ASSERT_EQ(dom.exit_status, 0) << dom.err;
   EXPECT_EQ(count(dom.out, "<svg "), 4u);
   EXPECT_EQ(count(dom.out, "<section "), 4u);
   EXPECT_THAT(dom.out, testing::HasSubstr("ファイル２は 120 サンプルドロップしています"));
 
   const std::string shot = (dir.path() / "report.png").string();
-  std::vector<std::string> shot_args = chromium_args(dir);
+  std::vector<std::string> shot_args = {chromium};
+  shot_args.insert(shot_args.end(), common.begin(), common.end());
   shot_args.insert(shot_args.end(), {"--screenshot=" + shot, "--window-size=1280,1500", url});
-  const ProcessResult taken = run_process(chromium, shot_args);
+  const ProcessResult taken = run_process(shot_args);
   ASSERT_EQ(taken.exit_status, 0) << taken.err;
   const std::string png = read_file(shot);
   ASSERT_GT(png.size(), 24u);

@@ -3,7 +3,7 @@
 // cap, stays small past it, needs nothing from outside, and never writes
 // over an input.
 
-#include "cli/html_report.h"
+#include "report/html_report.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <regex>
 
-#include "engine/log_text.h"
-#include "tests/report/cli_process.h"
+#include "log/log_text.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/process.h"
+
+using namespace wavtwin;
 
 namespace {
 
@@ -104,6 +106,30 @@ TEST(HtmlReport, ExamplePairHasAPictureAndTheLogLinesOfEachDifference) {
   EXPECT_THAT(section(html, 1), HasSubstr("file 2 dropped 120 frames"));
   EXPECT_THAT(section(html, 4), HasSubstr("3 frames corrupted, then file 2 dropped 40 frames"));
   EXPECT_THAT(html, Not(HasSubstr("Only the first")));
+}
+
+// The format tag comes from the header as it is read, so a file that
+// arrives through a pipe is drawn as a regular file is.
+TEST(HtmlReport, AFileThroughAPipeIsDrawnAsAFileIs) {
+  TempDir dir;
+  const PairFiles pair = write_example_pair(dir);
+  const std::string plain_report = (dir.path() / "plain.html").string();
+  const std::string piped_report = (dir.path() / "piped.html").string();
+  const ProcessResult plain = run_cli({"--html", plain_report, pair.file1, pair.file2});
+  const ProcessResult piped =
+      run_process({"/bin/bash", "-c", "exec \"$0\" --html \"$1\" <(cat \"$2\") \"$3\"", cli_path(),
+                   piped_report, pair.file1, pair.file2});
+
+  EXPECT_EQ(piped.exit_status, 1);
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, plain.out);
+  const std::string html = read_file(piped_report);
+  EXPECT_EQ(count(html, "<svg "), 4u);
+  EXPECT_THAT(html, Not(HasSubstr("no plot")));
+  for (std::size_t i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(section(html, i), section(read_file(plain_report), i));
+  }
 }
 
 PairPlan many_corruptions(std::size_t n) {
@@ -208,12 +234,10 @@ TEST(HtmlReport, AReaderThatGoesAwayStillLeavesAWholeReport) {
   const PairFiles pair = write_pair(dir, many_corruptions(3000));
   const std::string report = (dir.path() / "r.html").string();
   const std::string err = (dir.path() / "err").string();
-  const std::string command = "set -o pipefail; '" + std::string(WAVTWIN_CLI_PATH) + "' --html '" +
-                              report + "' '" + pair.file1 + "' '" + pair.file2 + "' 2>'" + err +
+  const std::string command = "set -o pipefail; '" + cli_path() + "' --html '" + report + "' '" +
+                              pair.file1 + "' '" + pair.file2 + "' 2>'" + err +
                               "' | head -n 2 >/dev/null";
-  const int status = std::system(("bash -c \"" + command + "\"").c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(run_process({"/bin/bash", "-c", command}).exit_status, 2);
   EXPECT_EQ(read_file(err), "");
   const std::string html = read_file(report);
   EXPECT_EQ(count(html, "<svg "), html_plot_limit);
@@ -276,9 +300,6 @@ TEST(HtmlReport, WithJsonTheReportIsWrittenAndStdoutHoldsOnlyJson) {
 // cell taken from the other file or from another row shows.
 TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
   RunReport report;
-  report.file1_name = "one<&>.wav";
-  report.file2_name = "two.wav";
-  report.compared = true;
   report.files[0] = {.name = "one<&>.wav",
                      .sample_rate = 44100,
                      .channels = 2,
@@ -299,7 +320,7 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
                      .data_bytes = 3204072,
                      .frames = 178004,
                      .silence_frames = 1764};
-  report.summary_not_compared[0] = 566;
+  report.summary.not_compared1 = 566;
   const std::string html = html_report(report);
   const std::size_t from = html.find("<table class=\"files\">");
   ASSERT_NE(from, std::string::npos);

@@ -6,10 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/log_text.h"
-#include "tests/report/cli_process.h"
+#include "log/log_text.h"
 #include "tests/report/json_schema.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/process.h"
+
+using namespace wavtwin;
 
 namespace {
 

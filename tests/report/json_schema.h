@@ -1,4 +1,4 @@
-// A validator for the part of JSON Schema that cli/report.schema.json uses,
+// A validator for the part of JSON Schema that report/report.schema.json uses,
 // so that the tests hold the output to the documented schema itself. A
 // keyword it does not know is an error, not silently passed.
 #pragma once

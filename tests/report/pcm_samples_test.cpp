@@ -1,8 +1,10 @@
 // Sample values decoded for the pictures, at the edges of every width.
 
-#include "cli/pcm_samples.h"
+#include "report/pcm_samples.h"
 
 #include <gtest/gtest.h>
+
+using namespace wavtwin;
 
 namespace {
 

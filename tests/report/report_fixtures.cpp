@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tests/report/cli_process.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ PairFiles write_pair(const TempDir& dir, const PairPlan& plan) {
 }
 
 PairFiles write_example_pair(const TempDir& dir) {
-  const ProcessResult made = run_process(MAKE_EXAMPLE_PAIR_PATH, {dir.path().string()});
+  const ProcessResult made = run_process({MAKE_EXAMPLE_PAIR_PATH, dir.path().string()});
   if (made.exit_status != 0) throw std::runtime_error("make-example-pair failed: " + made.err);
   return {(dir.path() / "original.wav").string(), (dir.path() / "copy.wav").string()};
 }

@@ -10,8 +10,10 @@
 #include <optional>
 #include <regex>
 
-#include "cli/waveform_excerpt.h"
-#include "cli/waveform_plot.h"
+#include "report/waveform_excerpt.h"
+#include "report/waveform_plot.h"
+
+using namespace wavtwin;
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/window_ops.h"
+#include "log/window_ops.h"
+
+namespace wavtwin {
 
 struct MessageBoxCall {
   std::string text;
@@ -38,3 +40,5 @@ class RecordingWindow : public WindowOps {
   int event_points = 0;
   std::function<void()> on_events;
 };
+
+}  // namespace wavtwin

@@ -7,6 +7,8 @@
 
 #include "engine/stream_window.h"
 
+using namespace wavtwin;
+
 namespace {
 
 class TinyBlocks : public testing::Environment {

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "wav/wav_writer.h"
+
+using namespace wavtwin;
+
 namespace {
 
 void append_le(Bytes& out, std::uint64_t value, int width) {
@@ -31,12 +35,16 @@ Bytes wav_bytes(const WavFixture& wav) {
   append_id(body, "WAVE");
   append_id(body, "fmt ");
   append_le(body, wav.fmt_size, 4);
-  append_le(body, wav.format_tag, 2);
-  append_le(body, wav.channels, 2);
-  append_le(body, wav.sample_rate, 4);
-  append_le(body, wav.bytes_per_sec >= 0 ? wav.bytes_per_sec : wav.sample_rate * frame, 4);
-  append_le(body, wav.block_align >= 0 ? wav.block_align : frame, 2);
-  append_le(body, wav.bits_per_sample, 2);
+  WavFormat format{wav.format_tag,
+                   wav.channels,
+                   wav.sample_rate,
+                   wav.bits_per_sample,
+                   static_cast<std::uint32_t>(wav.bytes_per_sec >= 0 ? wav.bytes_per_sec
+                                                                     : wav.sample_rate * frame),
+                   static_cast<std::uint16_t>(wav.block_align >= 0 ? wav.block_align : frame)};
+  unsigned char fields[format_fields_bytes];
+  put_format_fields(format, fields);
+  body.insert(body.end(), fields, fields + format_fields_bytes);
   if (wav.fmt_size != 16) {
     append_le(body, wav.extension_size, 2);
     body.insert(body.end(), wav.extension.begin(), wav.extension.end());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace wavtwin;
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;

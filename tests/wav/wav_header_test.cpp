@@ -9,6 +9,8 @@
 
 #include "tests/support/wav_fixture.h"
 
+using namespace wavtwin;
+
 namespace {
 
 // Descriptors of this process that are open, to show that a refused file
@@ -104,7 +106,8 @@ TEST(WavOpen, AcceptsHeadersAndStopsAtTheSampleData) {
 
 TEST(WavOpen, TakesTheFormatFieldsAsTheyStand) {
   TempDir dir;
-  const WavFixture wav{.channels = 0xFFFF,
+  const WavFixture wav{.format_tag = 0xFFFE,
+                       .channels = 0xFFFF,
                        .sample_rate = 0xFFFFFFFF,
                        .bits_per_sample = 0x8000,
                        .bytes_per_sec = 0x87654321,
@@ -121,6 +124,7 @@ TEST(WavOpen, TakesTheFormatFieldsAsTheyStand) {
   EXPECT_EQ(info.bits_per_sample, INT16_MIN);
   EXPECT_EQ(info.bytes_per_sec, 0x87654321u);
   EXPECT_EQ(info.block_align, -2);
+  EXPECT_EQ(info.format_tag, 0xFFFEu);
   wav_close(&info);
 }
 

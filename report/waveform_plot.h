@@ -6,6 +6,10 @@
 
 #include <string>
 
-#include "cli/waveform_excerpt.h"
+#include "report/waveform_excerpt.h"
+
+namespace wavtwin {
 
 std::string waveform_svg(const WaveformExcerpt& excerpt);
+
+}  // namespace wavtwin

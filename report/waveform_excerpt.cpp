@@ -1,6 +1,8 @@
-#include "cli/waveform_excerpt.h"
+#include "report/waveform_excerpt.h"
 
 #include <algorithm>
+
+namespace wavtwin {
 
 namespace {
 
@@ -80,3 +82,5 @@ WaveformExcerpt excerpt_around(const RunState& at, const ResyncFinding& finding,
   for (int f = 0; f < 2; ++f) excerpt.traces[f] = trace(files[f], excerpt, fb, layout);
   return excerpt;
 }
+
+}  // namespace wavtwin

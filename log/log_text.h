@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wavtwin {
+
 namespace log_text {
 
 inline constexpr const char* failure_caption = "失敗";
@@ -31,3 +33,5 @@ std::string cannot_load(const std::string& name);
 std::string bad_format();
 
 }  // namespace log_text
+
+}  // namespace wavtwin

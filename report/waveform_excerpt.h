@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/pcm_samples.h"
 #include "engine/resync_finding.h"
 #include "engine/run_state.h"
+#include "report/pcm_samples.h"
+
+namespace wavtwin {
 
 // Frames shown either side, and the most of a long stretch shown at each of
 // its ends (the middle of a longer one is left out at a break).
@@ -55,3 +57,5 @@ std::vector<AxisRange> plot_ranges(std::int64_t width);
 // decoding every frame as `channels` samples of `layout`.
 WaveformExcerpt excerpt_around(const RunState& at, const ResyncFinding& finding,
                                const RunState& after, PcmLayout layout, int channels);
+
+}  // namespace wavtwin

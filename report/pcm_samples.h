@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace wavtwin {
+
 enum class PcmLayout { unsigned8, signed16, signed24, signed32 };
 
 inline constexpr std::uint16_t wave_format_pcm = 1;
@@ -20,3 +22,5 @@ int pcm_sample_bytes(PcmLayout layout);
 // The little-endian sample at `bytes`, from -1 (most negative) to just
 // under +1.
 float pcm_value(const unsigned char* bytes, PcmLayout layout);
+
+}  // namespace wavtwin

@@ -1,8 +1,10 @@
-#include "engine/resync_reference.h"
+#include "engine/reference/resync_reference.h"
 
 #include <cstring>
 
 #include "engine/resync_search.h"
+
+namespace wavtwin {
 
 namespace {
 
@@ -50,3 +52,5 @@ ResyncFinding find_resync_reference(const RunState& state) {
 
   return {ResyncOutcome::not_found, 0, 0, 0, 0};
 }
+
+}  // namespace wavtwin

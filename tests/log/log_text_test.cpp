@@ -1,12 +1,14 @@
 // The log is the product: every text is checked against its printf form,
 // as a user's script would parse it.
-#include "engine/log_text.h"
+#include "log/log_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <string>
+
+using namespace wavtwin;
 
 namespace {
 

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/run_report.h"
+#include "report/run_report.h"
+
+namespace wavtwin {
 
 // Differences past this many are counted in the report but not drawn, so
 // that the report stays small for runs with thousands of them.
@@ -26,3 +28,5 @@ const char* html_report_style();
 // Text made safe for HTML: markup characters escaped, and bytes that are not
 // UTF-8 (file names need not be) replaced by U+FFFD.
 std::string html_text(const std::string& text);
+
+}  // namespace wavtwin

@@ -1,6 +1,8 @@
-#include "cli/json_report.h"
+#include "report/json_report.h"
 
 #include <nlohmann/json.hpp>
+
+namespace wavtwin {
 
 namespace {
 
@@ -30,7 +32,7 @@ ordered_json frame_pair(std::int64_t frame1, std::int64_t frame2) {
   return {{"file1", frame1}, {"file2", frame2}};
 }
 
-ordered_json difference_json(const DifferenceFacts& d) {
+ordered_json difference_json(const Difference& d) {
   const bool resolved = d.finding.outcome != ResyncOutcome::not_found;
   return {
       {"at", frame_pair(d.frame1, d.frame2)},
@@ -46,21 +48,22 @@ ordered_json difference_json(const DifferenceFacts& d) {
 std::string json_report(const RunReport& report) {
   if (report.error) return json_error(*report.error);
   ordered_json differences = ordered_json::array();
-  for (const DifferenceFacts& d : report.differences) differences.push_back(difference_json(d));
+  for (const Difference& d : report.differences) differences.push_back(difference_json(d));
   const ordered_json document = {
       {"files", {file_json(report.files[0]), file_json(report.files[1])}},
       {"frame_bytes", report.frame_bytes},
       {"differences", std::move(differences)},
       {"summary",
        {
-           {"compared", report.summary_compared},
-           {"differences", report.summary_differences},
-           {"dropped", report.summary_dropped},
-           {"not_compared",
-            frame_pair(report.summary_not_compared[0], report.summary_not_compared[1])},
+           {"compared", report.summary.compared},
+           {"differences", report.summary.differences},
+           {"dropped", report.summary.dropped},
+           {"not_compared", frame_pair(report.summary.not_compared1, report.summary.not_compared2)},
        }},
   };
   return dumped(document);
 }
 
 std::string json_error(const std::string& text) { return dumped(ordered_json{{"error", text}}); }
+
+}  // namespace wavtwin

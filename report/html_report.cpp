@@ -1,6 +1,9 @@
-#include "cli/html_report.h"
+#include "report/html_report.h"
 
-#include "cli/waveform_plot.h"
+#include "log/log_printer.h"
+#include "report/waveform_plot.h"
+
+namespace wavtwin {
 
 namespace {
 
@@ -53,7 +56,7 @@ void append_utf8_or_replacement(std::string& out, const std::string& text, std::
   }
 }
 
-std::string outcome_text(const DifferenceFacts& d) {
+std::string outcome_text(const Difference& d) {
   const auto frames = [](std::int64_t n) {
     return std::to_string(n) + (n == 1 ? " frame" : " frames");
   };
@@ -82,6 +85,16 @@ std::string log_block(const std::vector<std::string>& lines) {
   return out + "</pre>";
 }
 
+// The log's closing lines: what was left uncompared, then the summary.
+std::vector<std::string> summary_block(const RunResult& summary) {
+  std::vector<std::string> lines;
+  if (summary.not_compared1 > 0) lines = not_compared_lines({1, summary.not_compared1});
+  if (summary.not_compared2 > 0) lines = not_compared_lines({2, summary.not_compared2});
+  const std::vector<std::string> rest = summary_lines(summary);
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  return lines;
+}
+
 std::string files_table(const RunReport& report) {
   const FileFacts* f = report.files;
   const auto row = [](const char* label, const std::string& a, const std::string& b, bool numeric) {
@@ -96,8 +109,8 @@ std::string files_table(const RunReport& report) {
   out += row("bits per sample", num(f[0].bits_per_sample), num(f[1].bits_per_sample), true);
   out += row("frames loaded", num(f[0].frames), num(f[1].frames), true);
   out += row("leading silence (frames)", num(f[0].silence_frames), num(f[1].silence_frames), true);
-  out += row("not compared (frames)", num(report.summary_not_compared[0]),
-             num(report.summary_not_compared[1]), true);
+  out += row("not compared (frames)", num(report.summary.not_compared1),
+             num(report.summary.not_compared2), true);
   return out + "</table>";
 }
 
@@ -106,21 +119,21 @@ std::string result_line(const RunReport& report) {
     return "<p class=\"result trouble\">The comparison did not run: " + html_text(*report.error) +
            "</p>";
   }
-  const std::int64_t not_compared = report.summary_not_compared[0] + report.summary_not_compared[1];
-  if (report.summary_differences == 0 && report.summary_dropped == 0 && not_compared == 0) {
+  const std::int64_t not_compared = report.summary.not_compared1 + report.summary.not_compared2;
+  if (report.summary.differences == 0 && report.summary.dropped == 0 && not_compared == 0) {
     return "<p class=\"result same\">The sample data agree.</p>";
   }
   std::string line;
-  if (report.summary_differences == 0 && report.summary_dropped == 0) {
+  if (report.summary.differences == 0 && report.summary.dropped == 0) {
     line = "<p class=\"result differ\">Not all of the sample data were compared";
   } else {
     line = "<p class=\"result differ\">The sample data differ: " +
-           std::to_string(report.summary_differences) + " places of difference, " +
-           std::to_string(report.summary_dropped) + " frames dropped";
+           std::to_string(report.summary.differences) + " places of difference, " +
+           std::to_string(report.summary.dropped) + " frames dropped";
   }
   if (not_compared > 0) {
-    const int which = report.summary_not_compared[0] > 0 ? 1 : 2;
-    line += (report.summary_differences == 0 && report.summary_dropped == 0 ? ": " : "; ") +
+    const int which = report.summary.not_compared1 > 0 ? 1 : 2;
+    line += (report.summary.differences == 0 && report.summary.dropped == 0 ? ": " : "; ") +
             std::to_string(not_compared) + " frames of file " + std::to_string(which) +
             " not compared (file " + std::to_string(3 - which) + " ended first)";
   }
@@ -141,7 +154,7 @@ std::string plots_note(const RunReport& report) {
 
 std::string difference_section(const RunReport& report, const PlottedDifference& p,
                                const std::string& id_prefix) {
-  const DifferenceFacts& d = report.differences[p.index];
+  const Difference& d = report.differences[p.index];
   const std::string number = std::to_string(p.index + 1);
   std::string out = "<section id=\"" + id_prefix + "difference-" + number + "\"><h2>#" + number +
                     ": " + outcome_text(d) + " (file 1 frame " + std::to_string(d.frame1) +
@@ -151,7 +164,7 @@ std::string difference_section(const RunReport& report, const PlottedDifference&
   } else {
     out += "<div class=\"noplot\">" + html_text(p.why_no_plot) + "</div>";
   }
-  return out + log_block(p.log_lines) + "</div></section>\n";
+  return out + log_block(difference_lines(d)) + "</div></section>\n";
 }
 
 }  // namespace
@@ -184,8 +197,8 @@ std::string html_text(const std::string& text) {
 
 std::string html_report(const RunReport& report) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\">";
-  out += "<title>Wavtwin report: " + html_text(report.file1_name) + " / " +
-         html_text(report.file2_name) + "</title><style>" + style + "</style></head><body>\n";
+  out += "<title>Wavtwin report: " + html_text(report.files[0].name) + " / " +
+         html_text(report.files[1].name) + "</title><style>" + style + "</style></head><body>\n";
   out += "<h1>Wavtwin report</h1>";
   out += html_report_section(report, "");
   return out + "</body></html>\n";
@@ -193,18 +206,20 @@ std::string html_report(const RunReport& report) {
 
 std::string html_report_section(const RunReport& report, const std::string& id_prefix) {
   std::string out = result_line(report);
-  if (report.compared) {
+  if (!report.error) {
     out += files_table(report);
-    out += log_block(report.summary_lines);
+    out += log_block(summary_block(report.summary));
     out += plots_note(report) + "\n";
     for (const PlottedDifference& p : report.plotted) {
       out += difference_section(report, p, id_prefix);
     }
   } else {
-    out += "<p>file 1: " + html_text(report.file1_name) +
-           "<br>file 2: " + html_text(report.file2_name) + "</p>";
+    out += "<p>file 1: " + html_text(report.files[0].name) +
+           "<br>file 2: " + html_text(report.files[1].name) + "</p>";
   }
   return out;
 }
 
 const char* html_report_style() { return style; }
+
+}  // namespace wavtwin

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace wavtwin {
+
 // The flag that asks for the error icon and a single OK button.
 inline constexpr int MB_ICONERROR = 16;
 
@@ -23,3 +25,5 @@ class WindowOps {
   // Shows a modal box and returns once the user has closed it.
   virtual void message_box(const std::string& text, const std::string& caption, int flags) = 0;
 };
+
+}  // namespace wavtwin

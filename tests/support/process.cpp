@@ -1,17 +1,20 @@
-#include "tests/faults/child_process.h"
+#include "tests/support/process.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
 
 [[noreturn]] void fail_in_child(const char* what) {
-  const std::string text = std::string("child_process: ") + what + " failed\n";
+  const std::string text = std::string("process: ") + what + " failed\n";
   (void)!write(STDERR_FILENO, text.data(), text.size());
   _exit(127);
 }
@@ -48,6 +51,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0) fail_in_child("opening /dev/null");
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     close(out_pipe[0]);
@@ -80,3 +85,16 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 }
 
 std::string cli_path() { return WAVTWIN_CLI_PATH; }
+
+ProcessResult run_cli(const std::vector<std::string>& args, const ProcessOptions& options) {
+  std::vector<std::string> argv{cli_path()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv, options);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}

@@ -1,4 +1,6 @@
-#include "cli/pcm_samples.h"
+#include "report/pcm_samples.h"
+
+namespace wavtwin {
 
 std::optional<PcmLayout> pcm_layout(std::uint16_t format_tag, std::int16_t bits_per_sample) {
   if (format_tag != wave_format_pcm) return std::nullopt;
@@ -30,3 +32,5 @@ float pcm_value(const unsigned char* bytes, PcmLayout layout) {
   if (layout == PcmLayout::unsigned8) word ^= 0x80000000u;  // 128 is the zero line
   return static_cast<float>(static_cast<double>(static_cast<std::int32_t>(word)) / 2147483648.0);
 }
+
+}  // namespace wavtwin

@@ -1,5 +1,6 @@
 // Runs a program the way a user's shell would, with its standard output and
-// error captured, for tests that treat wavtwin-cli as a black box.
+// error captured and nothing on its standard input, for every test that
+// treats a program of the build (wavtwin-cli above all) as a black box.
 #pragma once
 
 #include <filesystem>
@@ -20,5 +21,9 @@ struct ProcessOptions {
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
-// The wavtwin-cli under test.
+// The wavtwin-cli under test, and a run of it with these arguments.
 std::string cli_path();
+ProcessResult run_cli(const std::vector<std::string>& args, const ProcessOptions& options = {});
+
+// The whole content of a file; empty when it cannot be read.
+std::string read_file(const std::string& path);

@@ -1,8 +1,10 @@
-#include "cli/waveform_plot.h"
+#include "report/waveform_plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+namespace wavtwin {
 
 namespace {
 
@@ -238,3 +240,5 @@ std::string waveform_svg(const WaveformExcerpt& e) {
   svg += "</svg>";
   return svg;
 }
+
+}  // namespace wavtwin

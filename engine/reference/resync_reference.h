@@ -6,4 +6,8 @@
 #include "engine/resync_finding.h"
 #include "engine/run_state.h"
 
+namespace wavtwin {
+
 ResyncFinding find_resync_reference(const RunState& state);
+
+}  // namespace wavtwin

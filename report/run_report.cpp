@@ -1,4 +1,6 @@
-#include "cli/run_report.h"
+#include "report/run_report.h"
+
+namespace wavtwin {
 
 const char* outcome_name(ResyncOutcome outcome) {
   switch (outcome) {
@@ -11,3 +13,5 @@ const char* outcome_name(ResyncOutcome outcome) {
   }
   return "not_found";
 }
+
+}  // namespace wavtwin

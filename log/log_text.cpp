@@ -1,4 +1,6 @@
-#include "engine/log_text.h"
+#include "log/log_text.h"
+
+namespace wavtwin {
 
 namespace log_text {
 
@@ -70,3 +72,5 @@ std::string cannot_load(const std::string& name) { return name + " を読みこ�
 std::string bad_format() { return "オーディオ形式が不正です"; }
 
 }  // namespace log_text
+
+}  // namespace wavtwin

@@ -5,9 +5,13 @@
 
 #include <string>
 
-#include "cli/run_report.h"
+#include "report/run_report.h"
+
+namespace wavtwin {
 
 std::string json_report(const RunReport& report);
 
 // {"error": text}, for a run that ended early and a refused command line.
 std::string json_error(const std::string& text);
+
+}  // namespace wavtwin

@@ -1,0 +1,166 @@
+// What a comparison run finds, told as it goes: one event for each fact,
+// with the fact as plain fields. The run pushes them to a RunSink; the log,
+// the JSON report and the HTML report are each one sink, and each decides
+// what to make of them. Events come only where the run has something to say
+// (never per equal frame), and always on the run's thread.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/resync_finding.h"
+#include "engine/run_state.h"
+#include "wav/wave_info.h"
+
+namespace wavtwin {
+
+// How a run ended, for callers that act on it (the command line's exit
+// status); the window ignores it.
+struct RunResult {
+  bool summarised;  // false when the run was refused before the walk
+  std::int64_t compared;
+  std::int64_t differences;
+  std::int64_t dropped;
+  // Whole frames that the walk never reached because the other stream ended
+  // first; at most one of the two is above 0.
+  std::int64_t not_compared1;
+  std::int64_t not_compared2;
+};
+
+// File `which` (1 or 2) is about to be loaded.
+struct LoadStarted {
+  int which;
+};
+
+// File `which` is in memory: `bytes` loaded, `frames` whole frames of them.
+struct FileLoaded {
+  int which;
+  std::uint64_t bytes;
+  std::int64_t frames;
+};
+
+// Both headers read and their formats found to agree; the records hold the
+// format tag and every field the headers gave.
+struct FormatsAccepted {
+  const WaveInfo& file1;
+  const WaveInfo& file2;
+};
+
+// Both files are loaded; the leading silence is about to be skipped.
+struct SilenceSkipStarted {};
+
+// The leading silence of each file, in frames. `state` stands at the first
+// frames to compare; it is valid during the call only.
+struct SilenceSkipped {
+  std::int64_t frames1;
+  std::int64_t frames2;
+  const RunState& state;
+};
+
+// The frames `frame1` and `frame2` differ; the search is about to start.
+struct DifferenceFound {
+  std::int64_t frame1;
+  std::int64_t frame2;
+};
+
+// One difference: the frames `frame1` and `frame2` differed, and the search
+// found `finding`; the streams agree again from `agree1`/`agree2` (the same
+// frames when nothing was found).
+struct Difference {
+  std::int64_t frame1;
+  std::int64_t frame2;
+  ResyncFinding finding;
+  std::int64_t agree1;
+  std::int64_t agree2;
+};
+
+// What the search found for a difference. `at` and `after` are the state at
+// the difference and once the finding was applied, valid during the call
+// only, for whoever wants the samples around it.
+struct DifferenceExplained {
+  Difference difference;
+  const RunState& at;
+  const RunState& after;
+};
+
+// The other stream ended first: `frames` whole frames of file `which` were
+// never compared. Told only when there are some.
+struct FramesNotCompared {
+  int which;
+  std::int64_t frames;
+};
+
+// The walk is over; `state` carries the final positions, valid during the
+// call only.
+struct RunSummary {
+  RunResult result;
+  const RunState& state;
+};
+
+// Why a run stopped before the walk. `which` and `name` say which file,
+// where there is one (not for disagreeing formats).
+enum class RefusalKind {
+  cannot_open,  // the name is empty, or the file cannot be opened as WAV
+  cannot_load,  // the memory for its data cannot be had, or a read failed
+  bad_format,   // the two formats do not agree, or frames have no bytes
+};
+
+struct RunRefused {
+  RefusalKind kind;
+  int which;              // 0 for bad_format
+  std::string_view name;  // empty for bad_format
+};
+
+// Receives a run's events in the order the run finds them. A sink may take
+// its time in any of them (the window handles its events there, and may
+// start a complete nested run); the run goes on once it returns.
+class RunSink {
+ public:
+  virtual ~RunSink() = default;
+
+  virtual void formats_accepted(const FormatsAccepted& /*event*/) {}
+  virtual void load_started(const LoadStarted& /*event*/) {}
+  virtual void file_loaded(const FileLoaded& /*event*/) {}
+  virtual void silence_skip_started(const SilenceSkipStarted& /*event*/) {}
+  virtual void silence_skipped(const SilenceSkipped& /*event*/) {}
+  virtual void difference_found(const DifferenceFound& /*event*/) {}
+  virtual void difference_explained(const DifferenceExplained& /*event*/) {}
+  virtual void frames_not_compared(const FramesNotCompared& /*event*/) {}
+  virtual void summary(const RunSummary& /*event*/) {}
+  virtual void refused(const RunRefused& /*event*/) {}
+};
+
+// Passes every event to two sinks, the first one first.
+class TeeSink : public RunSink {
+ public:
+  TeeSink(RunSink& first, RunSink& second) : first_(first), second_(second) {}
+
+  void formats_accepted(const FormatsAccepted& e) override { both(&RunSink::formats_accepted, e); }
+  void load_started(const LoadStarted& e) override { both(&RunSink::load_started, e); }
+  void file_loaded(const FileLoaded& e) override { both(&RunSink::file_loaded, e); }
+  void silence_skip_started(const SilenceSkipStarted& e) override {
+    both(&RunSink::silence_skip_started, e);
+  }
+  void silence_skipped(const SilenceSkipped& e) override { both(&RunSink::silence_skipped, e); }
+  void difference_found(const DifferenceFound& e) override { both(&RunSink::difference_found, e); }
+  void difference_explained(const DifferenceExplained& e) override {
+    both(&RunSink::difference_explained, e);
+  }
+  void frames_not_compared(const FramesNotCompared& e) override {
+    both(&RunSink::frames_not_compared, e);
+  }
+  void summary(const RunSummary& e) override { both(&RunSink::summary, e); }
+  void refused(const RunRefused& e) override { both(&RunSink::refused, e); }
+
+ private:
+  template <typename Event>
+  void both(void (RunSink::*hook)(const Event&), const Event& event) {
+    (first_.*hook)(event);
+    (second_.*hook)(event);
+  }
+
+  RunSink& first_;
+  RunSink& second_;
+};
+
+}  // namespace wavtwin

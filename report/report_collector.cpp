@@ -1,0 +1,77 @@
+#include "report/report_collector.h"
+
+#include <utility>
+
+#include "log/log_printer.h"
+
+namespace wavtwin {
+
+namespace {
+
+void set_format(FileFacts& facts, const WaveInfo& info) {
+  facts.sample_rate = info.sample_rate;
+  facts.channels = info.channels;
+  facts.bits_per_sample = info.bits_per_sample;
+  facts.bytes_per_sec = info.bytes_per_sec;
+  facts.block_align = info.block_align;
+  facts.format_tag = info.format_tag;
+}
+
+}  // namespace
+
+ReportCollector::ReportCollector(const std::string& file1_name, const std::string& file2_name,
+                                 std::size_t plot_limit)
+    : plot_limit_(plot_limit) {
+  report_.files[0].name = file1_name;
+  report_.files[1].name = file2_name;
+}
+
+void ReportCollector::formats_accepted(const FormatsAccepted& e) {
+  set_format(report_.files[0], e.file1);
+  set_format(report_.files[1], e.file2);
+
+  const FileFacts& f1 = report_.files[0];
+  const FileFacts& f2 = report_.files[1];
+  if (f1.format_tag != f2.format_tag) {
+    why_no_plot_ = "no plot: the two files have different format tags";
+    return;
+  }
+  layout_ = pcm_layout(f1.format_tag, f1.bits_per_sample);
+  if (!layout_) {
+    why_no_plot_ = "no plot: only integer PCM of 8, 16, 24 or 32 bits is drawn (format tag " +
+                   std::to_string(f1.format_tag) + ", " + std::to_string(f1.bits_per_sample) +
+                   " bits)";
+  }
+}
+
+void ReportCollector::file_loaded(const FileLoaded& e) {
+  FileFacts& facts = report_.files[e.which - 1];
+  facts.data_bytes = e.bytes;
+  facts.frames = e.frames;
+}
+
+void ReportCollector::silence_skipped(const SilenceSkipped& e) {
+  report_.frame_bytes = e.state.frame_bytes;
+  report_.files[0].silence_frames = e.frames1;
+  report_.files[1].silence_frames = e.frames2;
+}
+
+void ReportCollector::difference_explained(const DifferenceExplained& e) {
+  report_.differences.push_back(e.difference);
+  if (report_.plotted.size() >= plot_limit_) return;
+  PlottedDifference plotted;
+  plotted.index = report_.differences.size() - 1;
+  if (layout_) {
+    plotted.excerpt =
+        excerpt_around(e.at, e.difference.finding, e.after, *layout_, report_.files[0].channels);
+  } else {
+    plotted.why_no_plot = why_no_plot_;
+  }
+  report_.plotted.push_back(std::move(plotted));
+}
+
+void ReportCollector::summary(const RunSummary& e) { report_.summary = e.result; }
+
+void ReportCollector::refused(const RunRefused& e) { report_.error = refusal_text(e); }
+
+}  // namespace wavtwin

@@ -1,0 +1,48 @@
+// Everything that the JSON and HTML reports say about one comparison run,
+// gathered from the run's events.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/run_events.h"
+#include "report/waveform_excerpt.h"
+
+namespace wavtwin {
+
+struct FileFacts {
+  std::string name;  // as given, also when the run did not start
+  std::uint32_t sample_rate = 0;
+  std::int16_t channels = 0;
+  std::int16_t bits_per_sample = 0;
+  std::uint32_t bytes_per_sec = 0;
+  std::int16_t block_align = 0;
+  std::uint16_t format_tag = 0;
+  std::uint64_t data_bytes = 0;  // loaded
+  std::int64_t frames = 0;       // whole frames loaded
+  std::int64_t silence_frames = 0;
+};
+
+// A difference drawn in the HTML report: when the samples can be decoded,
+// the values around it.
+struct PlottedDifference {
+  std::size_t index = 0;  // into RunReport::differences
+  std::optional<WaveformExcerpt> excerpt;
+  std::string why_no_plot;  // when there is no excerpt
+};
+
+struct RunReport {
+  FileFacts files[2];
+  std::optional<std::string> error;  // the box's text when the run did not start
+  std::int64_t frame_bytes = 0;
+  std::vector<Difference> differences;
+  std::vector<PlottedDifference> plotted;  // the first ones only
+  RunResult summary{};                     // when there is no error
+};
+
+// The name of an outcome in the reports.
+const char* outcome_name(ResyncOutcome outcome);
+
+}  // namespace wavtwin
