@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include "log/log_printer.h"
+#include "report/utf8_length.h"
 #include "report/waveform_plot.h"
 
 namespace wavtwin {
@@ -29,25 +30,8 @@ svg text { font-family: "DejaVu Sans", sans-serif; font-size: 11px; }
 )";
 
 void append_utf8_or_replacement(std::string& out, const std::string& text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  std::uint32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, lowest = 0x10000;
-  }
-  bool valid = length > 0 && i + length <= text.size();
-  std::uint32_t code = valid ? lead & (0x7F >> length) : 0;
-  for (std::size_t k = 1; valid && k < length; ++k) {
-    valid = (byte(i + k) & 0xC0) == 0x80;
-    code = code << 6 | (byte(i + k) & 0x3F);
-  }
-  valid = valid && code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-  if (valid) {
+  const std::size_t length = utf8_length(text, i);
+  if (length > 0) {
     out.append(text, i, length);
     i += length;
   } else {
