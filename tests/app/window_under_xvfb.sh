@@ -22,7 +22,7 @@ fail() {
   exit 1
 }
 
-# picture and wait_for_new_picture
+# picture, wait_for_new_picture, escape_ends_the_program
 source "$(dirname "$0")/xvfb_window.sh"
 
 "$make_pair" "$work" >/dev/null
@@ -52,14 +52,5 @@ if [ -n "$screenshot" ]; then
   convert "xwd:$work/window.xwd" "$screenshot"
 fi
 
-timeout 20 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+escape_ends_the_program
 echo "window_under_xvfb: compared, stayed up, Esc ended it with status 0"

@@ -31,7 +31,7 @@ listing() {
   (cd "$root" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r md5sum)
 }
 
-# picture and wait_for_new_picture
+# picture, wait_for_new_picture, escape_ends_the_program
 source "$(dirname "$0")/xvfb_window.sh"
 
 settled_picture() {
@@ -135,16 +135,7 @@ if xdotool search --all --onlyvisible --pid "$app" --name '^失敗$' >/dev/null 
   fail "the run showed an error box instead of comparing the chosen files"
 fi
 
-timeout 20 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+escape_ends_the_program
 
 listing >"$work/after"
 if ! diff -u "$work/before" "$work/after" >"$work/diff"; then

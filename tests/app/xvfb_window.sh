@@ -1,6 +1,6 @@
 # Sourced by the tests that drive the real window on a virtual X server:
-# telling when the window has drawn a run. Needs $window (the X window id) and
-# $work (a scratch folder).
+# telling when the window has drawn a run, and ending it with Esc. Needs
+# $window (the X window id), $work (a scratch folder) and, to end it, $pid.
 
 # A fingerprint of the log view's rows of the window (top 72, 249 high, in
 # a 450 x 373 window of 32-bit pixels, which end xwd's output), to tell when
@@ -29,4 +29,19 @@ wait_for_new_picture() {
     last=$now
   done
   return 1
+}
+
+# Presses Esc and waits for the program ($pid) to end by it, with status 0.
+# Needs fail().
+escape_ends_the_program() {
+  local status=0
+  timeout 20 xdotool key Escape
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
 }
