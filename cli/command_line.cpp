@@ -68,6 +68,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       return cl;
     } else if (!options_ended && arg == "--json") {
       cl.json = true;
+    } else if (!options_ended && (arg == "-a" || arg == "--any-format")) {
+      cl.any_format = true;
     } else if (!options_ended && arg == "--no-progress") {
       cl.progress = false;
     } else if (!options_ended && arg == html_option) {

@@ -15,6 +15,7 @@ struct CommandLine {
   std::string file1;
   std::string file2;
   bool json = false;                       // --json: the JSON document instead of the log
+  bool any_format = false;                 // -a, --any-format: by decoded samples, via libsndfile
   std::optional<std::string> html_report;  // --html FILE: also write the HTML report there
   bool progress = true;                    // --no-progress turns the terminal's meter off
   bool recursive = false;                  // -r, --recursive: file1 and file2 are folders

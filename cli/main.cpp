@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/any_format_hint.h"
 #include "cli/command_line.h"
+#include "cli/comparison_for.h"
 #include "cli/exit_status.h"
 #include "cli/progress_line.h"
 #include "cli/recursive/folder_mode.h"
@@ -90,8 +92,12 @@ int main(int argc, char** argv) {
   ProgressLine line(stdout, stderr);
   ProgressAwareWindow window(terminal, line);
   LogPrinter log(window);
-  const RunResult result = run_comparison(cl.file1, cl.file2, log, cl.progress ? &line : nullptr);
+  RefusalKept refusal;
+  TeeSink sink(log, refusal);
+  const RunResult result =
+      comparison_for(cl.any_format)(cl.file1, cl.file2, sink, cl.progress ? &line : nullptr);
   line.erase();
   terminal.flush();
+  if (!cl.any_format) tell_any_format_hint(refusal, cl);
   return exit_status_of(result);
 }

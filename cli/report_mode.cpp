@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/any_format_hint.h"
+#include "cli/comparison_for.h"
 #include "cli/exit_status.h"
 #include "cli/progress_line.h"
 #include "cli/report_window.h"
@@ -57,8 +59,12 @@ int run_with_reports(const CommandLine& cl) {
   LogPrinter log(shown);
   ReportCollector collector(cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
   TeeSink both(log, collector);
-  const RunResult result = run_comparison(cl.file1, cl.file2, both, cl.progress ? &line : nullptr);
+  RefusalKept refusal;
+  TeeSink sink(both, refusal);
+  const RunResult result =
+      comparison_for(cl.any_format)(cl.file1, cl.file2, sink, cl.progress ? &line : nullptr);
   line.erase();
+  if (!cl.any_format) tell_any_format_hint(refusal, cl);
   const RunReport report = collector.finish();
 
   if (cl.json) write_line(stdout, json_report(report));

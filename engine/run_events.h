@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/resync_finding.h"
@@ -39,11 +40,25 @@ struct FileLoaded {
   std::int64_t frames;
 };
 
+// How a file that is compared by its decoded samples is stored: the names
+// its decoder gives the container and the encoding, and the kind of sample
+// it holds ("int16", "int24", "float", "double", ...).
+struct DecodedFormat {
+  std::string container;
+  std::string encoding;
+  std::string sample_kind;
+};
+
 // Both headers read and their formats found to agree; the records hold the
-// format tag and every field the headers gave.
+// format tag and every field the headers gave. When the files are compared
+// by their decoded samples, the records describe those samples as they are
+// compared (integers as 32-bit PCM, floats as 32- or 64-bit IEEE floats) and
+// `decoded1` and `decoded2` say how each file stores them.
 struct FormatsAccepted {
   const WaveInfo& file1;
   const WaveInfo& file2;
+  const DecodedFormat* decoded1 = nullptr;
+  const DecodedFormat* decoded2 = nullptr;
 };
 
 // Both files are loaded; the leading silence is about to be skipped.
@@ -103,12 +118,16 @@ enum class RefusalKind {
   cannot_open,  // the name is empty, or the file cannot be opened as WAV
   cannot_load,  // the memory for its data cannot be had, or a read failed
   bad_format,   // the two formats do not agree, or frames have no bytes
+  lossy,        // decoded samples of a lossy encoding prove nothing of the file
 };
 
 struct RunRefused {
   RefusalKind kind;
   int which;              // 0 for bad_format
   std::string_view name;  // empty for bad_format
+  // The reader's own words for what went wrong (libsndfile's reason, or the
+  // name of a lossy encoding); empty where the reader has none.
+  std::string_view detail = {};
 };
 
 // Receives a run's events in the order the run finds them. A sink may take

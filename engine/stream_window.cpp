@@ -33,6 +33,7 @@ bool same_time(const timespec& a, const timespec& b) {
 // A write to the file since it was counted, or another length: the bytes
 // read from now on may not belong with those read before.
 bool unchanged(const StreamWindow& window) {
+  if (window.fd < 0 && window.source.read != nullptr) return true;
   struct stat st {};
   return fstat(window.fd, &st) == 0 && st.st_size == window.counted_size &&
          same_time(st.st_mtim, window.counted_mtime);
@@ -56,11 +57,21 @@ void slide(StreamWindow& window, std::uint64_t keep_from) {
 // be the one that was counted.
 bool read_until(StreamWindow& window, std::uint64_t until) {
   unsigned char* bytes = window.memory->bytes();
+  const StreamSource& source = window.source;
+  // A source gives whole frames only, and every frame that is asked for
+  // ends on a frame boundary: the rest of a block waits for the next read.
+  if (source.read != nullptr) until -= until % source.frame_bytes;
   while (held_end(window) < until) {
-    const std::uint64_t count = std::min(block_bytes, until - held_end(window));
-    const ssize_t n = pread(window.fd, bytes + window.held, count,
-                            static_cast<off_t>(window.file_offset + held_end(window)));
-    if (n < 0 && errno == EINTR) continue;
+    std::uint64_t count = std::min(block_bytes, until - held_end(window));
+    if (source.read != nullptr) {
+      count = std::max(count - count % source.frame_bytes, source.frame_bytes);
+    }
+    const std::int64_t n =
+        source.read != nullptr
+            ? source.read(source.state, held_end(window), bytes + window.held, count)
+            : pread(window.fd, bytes + window.held, count,
+                    static_cast<off_t>(window.file_offset + held_end(window)));
+    if (n < 0 && source.read == nullptr && errno == EINTR) continue;
     if (n <= 0) return false;
     window.held += static_cast<std::uint64_t>(n);
     window.bytes_read += static_cast<std::uint64_t>(n);
@@ -92,6 +103,30 @@ std::uint64_t search_ahead_bytes(std::int64_t frame_bytes) {
          static_cast<std::uint64_t>(frame_bytes);
 }
 
+namespace {
+
+// Room for the history, the search's reach and some blocks more, so that
+// the held bytes are moved back to the start only once every few blocks,
+// not at every difference that asks for the search's reach ahead.
+bool reserve_room(StreamWindow& window, std::int64_t frame_bytes) {
+  const std::uint64_t room =
+      history_bytes(frame_bytes) + search_ahead_bytes(frame_bytes) + spare_blocks * block_bytes;
+  window.memory = SampleBuffer::reserve(std::min(window.length, room));
+  return window.memory.has_value();
+}
+
+bool count_file(StreamWindow& window, int fd) {
+  if (fd < 0 && window.source.read != nullptr) return true;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  window.fd = fd;
+  window.counted_size = st.st_size;
+  window.counted_mtime = st.st_mtim;
+  return true;
+}
+
+}  // namespace
+
 bool open_stream_window(WaveInfo& info, std::int64_t frame_bytes, StreamWindow& window) {
   window = StreamWindow{};
   const std::optional<std::uint64_t> length = bytes_to_load(info);
@@ -102,23 +137,45 @@ bool open_stream_window(WaveInfo& info, std::int64_t frame_bytes, StreamWindow& 
     window.held = window.length;
     return true;
   }
-  window.fd = fileno(info.fp);
   const long at = std::ftell(info.fp);
-  struct stat st {};
-  if (at < 0 || fstat(window.fd, &st) != 0) return false;
+  if (at < 0 || !count_file(window, fileno(info.fp))) return false;
   window.file_offset = static_cast<std::uint64_t>(at);
   window.length = *length;
-  window.counted_size = st.st_size;
-  window.counted_mtime = st.st_mtim;
-  // Room for some blocks beyond what a search needs, so that the held bytes
-  // are moved back to the start only once every few blocks, not at every
-  // difference that asks for the search's reach ahead.
-  const std::uint64_t room =
-      history_bytes(frame_bytes) + search_ahead_bytes(frame_bytes) + spare_blocks * block_bytes;
-  window.memory = SampleBuffer::reserve(std::min(window.length, room));
-  if (!window.memory) return false;
+  if (!reserve_room(window, frame_bytes)) return false;
   info.data_size = static_cast<std::uint32_t>(window.length);
   return fill_window(window, 0, block_bytes, frame_bytes);
+}
+
+bool open_source_window(const StreamSource& source, int fd, std::uint64_t length,
+                        std::int64_t frame_bytes, StreamWindow& window) {
+  window = StreamWindow{};
+  window.source = source;
+  window.length = length - length % source.frame_bytes;
+  if (!count_file(window, fd) || !reserve_room(window, frame_bytes)) return false;
+  return fill_window(window, 0, block_bytes, frame_bytes);
+}
+
+bool hold_source_whole(const StreamSource& source, StreamWindow& window) {
+  window = StreamWindow{};
+  std::optional<SampleBuffer> memory = SampleBuffer::reserve(block_bytes);
+  if (!memory) return false;
+  const std::uint64_t piece = std::max(block_bytes - block_bytes % source.frame_bytes,
+                                       source.frame_bytes);
+  std::uint64_t size = 0;
+  for (;;) {
+    if (memory->capacity() - size < piece && !memory->grow(std::max(size * 2, size + piece))) {
+      return false;
+    }
+    const std::int64_t n = source.read(source.state, size, memory->bytes() + size, piece);
+    if (n < 0) return false;
+    if (n == 0) break;
+    size += static_cast<std::uint64_t>(n);
+  }
+  memory->set_size(size);
+  window.memory = std::move(memory);
+  window.length = size;
+  window.held = size;
+  return true;
 }
 
 bool fill_window(StreamWindow& window, std::uint64_t pos, std::uint64_t need,

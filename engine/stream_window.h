@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 #include "engine/sample_buffer.h"
 #include "wav/wave_info.h"
@@ -23,8 +24,23 @@ namespace wavtwin {
 // report shows before a difference.
 inline constexpr std::int64_t history_frames = 200;
 
+// Where a window's bytes come from when they are not the file's own bytes
+// (samples decoded in order from a compressed or foreign container). `read`
+// delivers up to `count` bytes of the stream from `offset` on, whole frames
+// of `frame_bytes` only: the bytes given, 0 at the end of the stream, -1
+// when the stream cannot be read. Offsets only grow from call to call.
+struct StreamSource {
+  void* state = nullptr;
+  std::int64_t (*read)(void* state, std::uint64_t offset, unsigned char* into,
+                       std::uint64_t count) = nullptr;
+  std::uint64_t frame_bytes = 1;
+  // Why the last read failed, in the source's own words; may be empty.
+  std::string_view (*why_failed)(const void* state) = nullptr;
+};
+
 struct StreamWindow {
   int fd = -1;                    // read with pread; -1 when held whole
+  StreamSource source{};          // read through instead of pread when it has a `read`
   std::uint64_t file_offset = 0;  // of the chunk's first byte in the file
   std::uint64_t length = 0;       // bytes of the chunk counted at the load
   std::optional<SampleBuffer> memory;
@@ -52,6 +68,18 @@ std::uint64_t search_ahead_bytes(std::int64_t frame_bytes);
 // holds) and reads its first block; a stream of unknown length is read
 // whole. False when the memory cannot be had or a read fails.
 bool open_stream_window(WaveInfo& info, std::int64_t frame_bytes, StreamWindow& window);
+
+// The same over a source of `length` bytes decoded from the file open at
+// `fd`, which is watched for changes as a plain file is (-1: a source that
+// nothing else can change, held in memory of its own). False when the
+// memory cannot be had or the first read fails.
+bool open_source_window(const StreamSource& source, int fd, std::uint64_t length,
+                        std::int64_t frame_bytes, StreamWindow& window);
+
+// A source whose length shows only at its end (a pipe, a file that does not
+// say how many frames it holds), read whole as a pipe is. False when the
+// memory cannot be had or a read fails.
+bool hold_source_whole(const StreamSource& source, StreamWindow& window);
 
 // Makes the window hold the bytes from `pos` on, `need` of them or up to the
 // end of the chunk, with at least `history_frames` whole frames (and one

@@ -72,11 +72,14 @@ std::vector<std::string> summary_lines(const RunResult& result) {
 
 std::string refusal_text(const RunRefused& e) {
   const std::string name(e.name);
+  const std::string detail(e.detail);
   switch (e.kind) {
     case RefusalKind::cannot_open:
-      return name.empty() ? log_text::no_file_given() : log_text::cannot_open(name);
-    case RefusalKind::cannot_load: return log_text::cannot_load(name);
+      return name.empty() ? log_text::no_file_given()
+                          : log_text::because(log_text::cannot_open(name), detail);
+    case RefusalKind::cannot_load: return log_text::because(log_text::cannot_load(name), detail);
     case RefusalKind::bad_format: return log_text::bad_format();
+    case RefusalKind::lossy: return log_text::lossy(name, detail);
   }
   return log_text::bad_format();
 }

@@ -70,6 +70,12 @@ std::string cannot_open(const std::string& name) { return name + " を開けま�
 std::string no_file_given() { return "ファイルが指定されていません"; }
 std::string cannot_load(const std::string& name) { return name + " を読みこめませんでした"; }
 std::string bad_format() { return "オーディオ形式が不正です"; }
+std::string lossy(const std::string& name, const std::string& encoding) {
+  return name + " は非可逆圧縮（" + encoding + "）のため比較できません";
+}
+std::string because(const std::string& text, const std::string& reason) {
+  return reason.empty() ? text : text + "（" + reason + "）";
+}
 
 }  // namespace log_text
 

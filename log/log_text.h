@@ -31,6 +31,11 @@ std::string cannot_open(const std::string& name);
 std::string no_file_given();
 std::string cannot_load(const std::string& name);
 std::string bad_format();
+// A file whose decoded samples cannot stand for it; `encoding` names how it
+// is compressed.
+std::string lossy(const std::string& name, const std::string& encoding);
+// A box's text with the reader's own reason after it, when there is one.
+std::string because(const std::string& text, const std::string& reason);
 
 }  // namespace log_text
 

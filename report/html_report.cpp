@@ -88,6 +88,14 @@ std::string files_table(const RunReport& report) {
   const auto num = [](auto n) { return std::to_string(n); };
   std::string out = "<table class=\"files\"><tr><th></th><th>file 1</th><th>file 2</th></tr>";
   out += row("name", html_text(f[0].name), html_text(f[1].name), false);
+  if (f[0].decoded && f[1].decoded) {
+    out += row("container", html_text(f[0].decoded->container), html_text(f[1].decoded->container),
+               false);
+    out += row("encoding", html_text(f[0].decoded->encoding), html_text(f[1].decoded->encoding),
+               false);
+    out += row("sample kind", html_text(f[0].decoded->sample_kind),
+               html_text(f[1].decoded->sample_kind), false);
+  }
   out += row("sample rate", num(f[0].sample_rate), num(f[1].sample_rate), true);
   out += row("channels", num(f[0].channels), num(f[1].channels), true);
   out += row("bits per sample", num(f[0].bits_per_sample), num(f[1].bits_per_sample), true);

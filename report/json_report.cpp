@@ -15,7 +15,7 @@ std::string dumped(const ordered_json& document) {
 }
 
 ordered_json file_json(const FileFacts& file) {
-  return {
+  ordered_json facts = {
       {"name", file.name},
       {"sample_rate", file.sample_rate},
       {"channels", file.channels},
@@ -26,6 +26,12 @@ ordered_json file_json(const FileFacts& file) {
       {"frames", file.frames},
       {"silence_frames", file.silence_frames},
   };
+  if (file.decoded) {
+    facts["container"] = file.decoded->container;
+    facts["encoding"] = file.decoded->encoding;
+    facts["sample_kind"] = file.decoded->sample_kind;
+  }
+  return facts;
 }
 
 ordered_json frame_pair(std::int64_t frame1, std::int64_t frame2) {

@@ -1,8 +1,17 @@
 #include "report/pcm_samples.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
 namespace wavtwin {
 
 std::optional<PcmLayout> pcm_layout(std::uint16_t format_tag, std::int16_t bits_per_sample) {
+  if (format_tag == wave_format_ieee_float) {
+    if (bits_per_sample == 32) return PcmLayout::float32;
+    if (bits_per_sample == 64) return PcmLayout::float64;
+    return std::nullopt;
+  }
   if (format_tag != wave_format_pcm) return std::nullopt;
   switch (bits_per_sample) {
     case 8: return PcmLayout::unsigned8;
@@ -18,12 +27,29 @@ int pcm_sample_bytes(PcmLayout layout) {
     case PcmLayout::unsigned8: return 1;
     case PcmLayout::signed16: return 2;
     case PcmLayout::signed24: return 3;
-    case PcmLayout::signed32: return 4;
+    case PcmLayout::signed32:
+    case PcmLayout::float32: return 4;
+    case PcmLayout::float64: return 8;
   }
   return 1;
 }
 
+namespace {
+
+template <typename Float, typename Word>
+float float_value(const unsigned char* bytes) {
+  Word word = 0;
+  for (std::size_t i = 0; i < sizeof(Word); ++i) word |= Word{bytes[i]} << (8 * i);
+  const auto value = std::bit_cast<Float>(word);
+  if (std::isnan(value)) return 0.0f;
+  return static_cast<float>(std::clamp<Float>(value, -1, 1));
+}
+
+}  // namespace
+
 float pcm_value(const unsigned char* bytes, PcmLayout layout) {
+  if (layout == PcmLayout::float32) return float_value<float, std::uint32_t>(bytes);
+  if (layout == PcmLayout::float64) return float_value<double, std::uint64_t>(bytes);
   // Assembled in an unsigned 32-bit word, the top byte in the top bits, so
   // that one conversion to signed gives the sign of every width.
   std::uint32_t word = 0;

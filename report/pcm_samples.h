@@ -8,19 +8,20 @@
 
 namespace wavtwin {
 
-enum class PcmLayout { unsigned8, signed16, signed24, signed32 };
+enum class PcmLayout { unsigned8, signed16, signed24, signed32, float32, float64 };
 
 inline constexpr std::uint16_t wave_format_pcm = 1;
+inline constexpr std::uint16_t wave_format_ieee_float = 3;
 
-// The layout of integer PCM with this format tag and width; empty for
-// anything else (other tags, widths that are not whole bytes), which is
-// better left undrawn than drawn as noise.
+// The layout of integer PCM or IEEE floats with this format tag and width;
+// empty for anything else (other tags, widths that are not whole bytes),
+// which is better left undrawn than drawn as noise.
 std::optional<PcmLayout> pcm_layout(std::uint16_t format_tag, std::int16_t bits_per_sample);
 
 int pcm_sample_bytes(PcmLayout layout);
 
 // The little-endian sample at `bytes`, from -1 (most negative) to just
-// under +1.
+// under +1; floats beyond full scale are held at it, and a NaN is 0.
 float pcm_value(const unsigned char* bytes, PcmLayout layout);
 
 }  // namespace wavtwin

@@ -8,7 +8,8 @@ namespace wavtwin {
 
 namespace {
 
-void set_format(FileFacts& facts, const WaveInfo& info) {
+void set_format(FileFacts& facts, const WaveInfo& info, const DecodedFormat* decoded) {
+  if (decoded != nullptr) facts.decoded = *decoded;
   facts.sample_rate = info.sample_rate;
   facts.channels = info.channels;
   facts.bits_per_sample = info.bits_per_sample;
@@ -27,8 +28,8 @@ ReportCollector::ReportCollector(const std::string& file1_name, const std::strin
 }
 
 void ReportCollector::formats_accepted(const FormatsAccepted& e) {
-  set_format(report_.files[0], e.file1);
-  set_format(report_.files[1], e.file2);
+  set_format(report_.files[0], e.file1, e.decoded1);
+  set_format(report_.files[1], e.file2, e.decoded2);
 
   const FileFacts& f1 = report_.files[0];
   const FileFacts& f2 = report_.files[1];
@@ -38,7 +39,8 @@ void ReportCollector::formats_accepted(const FormatsAccepted& e) {
   }
   layout_ = pcm_layout(f1.format_tag, f1.bits_per_sample);
   if (!layout_) {
-    why_no_plot_ = "no plot: only integer PCM of 8, 16, 24 or 32 bits is drawn (format tag " +
+    why_no_plot_ = "no plot: only integer PCM of 8, 16, 24 or 32 bits and IEEE floats of 32 or 64 "
+                   "bits are drawn (format tag " +
                    std::to_string(f1.format_tag) + ", " + std::to_string(f1.bits_per_sample) +
                    " bits)";
   }

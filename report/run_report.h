@@ -23,6 +23,8 @@ struct FileFacts {
   std::uint64_t data_bytes = 0;  // loaded
   std::int64_t frames = 0;       // whole frames loaded
   std::int64_t silence_frames = 0;
+  // With --any-format: how the file stores the samples that were compared.
+  std::optional<DecodedFormat> decoded;
 };
 
 // A difference drawn in the HTML report: when the samples can be decoded,

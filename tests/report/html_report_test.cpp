@@ -309,7 +309,8 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
                      .format_tag = 1,
                      .data_bytes = 714280,
                      .frames = 178570,
-                     .silence_frames = 2205};
+                     .silence_frames = 2205,
+                     .decoded = std::nullopt};
   report.files[1] = {.name = "two.wav",
                      .sample_rate = 96000,
                      .channels = 6,
@@ -319,21 +320,26 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
                      .format_tag = 0xFFFE,
                      .data_bytes = 3204072,
                      .frames = 178004,
-                     .silence_frames = 1764};
+                     .silence_frames = 1764,
+                     .decoded = std::nullopt};
   report.summary.not_compared1 = 566;
-  const std::string html = html_report(report);
-  const std::size_t from = html.find("<table class=\"files\">");
-  ASSERT_NE(from, std::string::npos);
-  const std::string table = html.substr(from, html.find("</table>", from) - from);
-
-  const std::regex row_pattern(
-      "<tr><th>([^<]*)</th><t[dh][^>]*>([^<]*)</t[dh]><t[dh][^>]*>([^<]*)"
-      "</t[dh]></tr>");
-  std::vector<std::vector<std::string>> rows;
-  for (std::sregex_iterator it(table.begin(), table.end(), row_pattern), end; it != end; ++it) {
-    rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
-  }
-  const std::vector<std::vector<std::string>> expected = {
+  const auto table_rows = [](const RunReport& r, std::size_t& row_count) {
+    const std::string html = html_report(r);
+    const std::size_t from = html.find("<table class=\"files\">");
+    const std::string table = from == std::string::npos
+                                  ? std::string()
+                                  : html.substr(from, html.find("</table>", from) - from);
+    const std::regex row_pattern(
+        "<tr><th>([^<]*)</th><t[dh][^>]*>([^<]*)</t[dh]><t[dh][^>]*>([^<]*)"
+        "</t[dh]></tr>");
+    std::vector<std::vector<std::string>> rows;
+    for (std::sregex_iterator it(table.begin(), table.end(), row_pattern), end; it != end; ++it) {
+      rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
+    }
+    row_count = count(table, "<tr>");
+    return rows;
+  };
+  std::vector<std::vector<std::string>> expected = {
       {"", "file 1", "file 2"},
       {"name", "one&lt;&amp;&gt;.wav", "two.wav"},
       {"sample rate", "44100", "96000"},
@@ -343,8 +349,20 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
       {"leading silence (frames)", "2205", "1764"},
       {"not compared (frames)", "566", "0"},
   };
-  EXPECT_EQ(rows, expected);
-  EXPECT_EQ(count(table, "<tr>"), expected.size()) << "a row the test does not know";
+  std::size_t row_count = 0;
+  EXPECT_EQ(table_rows(report, row_count), expected);
+  EXPECT_EQ(row_count, expected.size()) << "a row the test does not know";
+
+  // Compared by decoded samples, the table also says how each file stores them.
+  report.files[0].decoded = DecodedFormat{"WAV (Microsoft)", "Signed 16 bit PCM", "int16"};
+  report.files[1].decoded =
+      DecodedFormat{"FLAC (Free Lossless Audio Codec)", "Signed 24 bit PCM", "int24"};
+  expected.insert(expected.begin() + 2,
+                  {{"container", "WAV (Microsoft)", "FLAC (Free Lossless Audio Codec)"},
+                   {"encoding", "Signed 16 bit PCM", "Signed 24 bit PCM"},
+                   {"sample kind", "int16", "int24"}});
+  EXPECT_EQ(table_rows(report, row_count), expected);
+  EXPECT_EQ(row_count, expected.size()) << "a row the test does not know";
 }
 
 TEST(HtmlText, EscapesMarkupAndReplacesWhatIsNotUtf8) {

@@ -1,0 +1,61 @@
+#include "cli/any_format_hint.h"
+
+#include <cstdio>
+
+#include "decode/sound_file.h"
+
+namespace wavtwin {
+
+namespace {
+
+// How a file that libsndfile reads losslessly is stored; empty for any
+// other file.
+struct Probe {
+  SoundFile file;
+  bool opened = false;
+  explicit Probe(const std::string& name) {
+    std::string why;
+    opened = sound_open(name, file, why) == SoundOpen::opened;
+  }
+  ~Probe() {
+    if (opened) sound_close(file);
+  }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+
+  std::string described() const { return container_name(file) + ", " + encoding_name(file); }
+};
+
+}  // namespace
+
+std::optional<std::string> any_format_hint(const RefusalKept& kept, const std::string& file1,
+                                           const std::string& file2) {
+  if (kept.kind == RefusalKind::cannot_open && (kept.which == 1 || kept.which == 2)) {
+    const std::string& name = kept.which == 1 ? file1 : file2;
+    const Probe probe(name);
+    if (!probe.opened) return std::nullopt;
+    return "wavtwin-cli: --any-format compares " + name + " by its decoded samples (" +
+           probe.described() + ")";
+  }
+  if (kept.kind == RefusalKind::bad_format) {
+    const Probe probe1(file1);
+    const Probe probe2(file2);
+    if (!probe1.opened || !probe2.opened) return std::nullopt;
+    const SoundFile& a = probe1.file;
+    const SoundFile& b = probe2.file;
+    if (a.sample_rate != b.sample_rate || a.channels != b.channels || !(a.kind == b.kind)) {
+      return std::nullopt;
+    }
+    return "wavtwin-cli: --any-format compares the two files by their decoded samples (" +
+           probe1.described() + "; " + probe2.described() + ")";
+  }
+  return std::nullopt;
+}
+
+void tell_any_format_hint(const RefusalKept& kept, const CommandLine& cl) {
+  if (const std::optional<std::string> hint = any_format_hint(kept, cl.file1, cl.file2)) {
+    std::fprintf(stderr, "%s\n", hint->c_str());
+  }
+}
+
+}  // namespace wavtwin

@@ -1,0 +1,21 @@
+// The part of a comparison run that follows the load, whatever the files'
+// format: the leading silence of each stream is skipped and both are walked
+// frame by frame, every difference being handed to the resynchronisation
+// search, until one ends or no agreement is found; then the frames left
+// over and the summary. A read that fails, or a file that changes while it
+// is read, ends the run with the load-error box for that file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/load_pair.h"
+#include "engine/run_events.h"
+#include "engine/run_progress.h"
+
+namespace wavtwin {
+
+RunResult compare_streams(LoadedPair& loaded, std::int64_t frame_bytes, const std::string& name1,
+                          const std::string& name2, RunSink& sink, RunProgress* progress);
+
+}  // namespace wavtwin
