@@ -1,12 +1,16 @@
 // Writes the seed corpora of the two fuzz targets from the same fixtures the
-// tests build: every header shape the reader knows, and pairs of small files
-// that reach each outcome of the search.
+// tests build: every header shape the reader knows, small files of the other
+// containers that --any-format reads (written by libsndfile itself), and
+// pairs of small files that reach each outcome of the search.
 //
 // Usage: make-seed-corpus OUTDIR   (writes OUTDIR/wav_header, OUTDIR/comparison_run)
+
+#include <sndfile.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +140,47 @@ std::vector<std::pair<std::string, Bytes>> pairs() {
   };
 }
 
+// A short noise in each container and encoding, through a file, since that
+// is where libsndfile writes.
+std::vector<std::pair<std::string, Bytes>> sound_files(const std::filesystem::path& scratch) {
+  const std::pair<const char*, int> formats[] = {
+      {"flac16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+      {"flac24", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+      {"aiff24", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+      {"aiff8", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
+      {"caf_float", SF_FORMAT_CAF | SF_FORMAT_FLOAT},
+      {"caf_alac", SF_FORMAT_CAF | SF_FORMAT_ALAC_16},
+      {"w64_16", SF_FORMAT_W64 | SF_FORMAT_PCM_16},
+      {"rf64_16", SF_FORMAT_RF64 | SF_FORMAT_PCM_16},
+      {"wavex_24", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24},
+      {"wav_double", SF_FORMAT_WAV | SF_FORMAT_DOUBLE},
+      {"au_16", SF_FORMAT_AU | SF_FORMAT_PCM_16},
+  };
+  const Bytes body = noise(64, 8);
+  std::vector<int> samples(body.size() / 4);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<int>(static_cast<unsigned>(body[4 * i]) << 24 |
+                                  static_cast<unsigned>(body[4 * i + 1]) << 16);
+  }
+  std::vector<std::pair<std::string, Bytes>> seeds;
+  const std::filesystem::path path = scratch / "sound-seed";
+  for (const auto& [name, format] : formats) {
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = format;
+    SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (sf == nullptr) continue;
+    sf_writef_int(sf, samples.data(), static_cast<sf_count_t>(samples.size() / 2));
+    sf_close(sf);
+    std::ifstream in(path, std::ios::binary);
+    seeds.emplace_back(std::string("sound_") + name,
+                       Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
+  std::filesystem::remove(path);
+  return seeds;
+}
+
 void write_all(const std::filesystem::path& dir,
                const std::vector<std::pair<std::string, Bytes>>& seeds) {
   std::filesystem::create_directories(dir);
@@ -155,6 +200,7 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out = argv[1];
   write_all(out / "wav_header", headers());
+  write_all(out / "wav_header", sound_files(out));
   write_all(out / "comparison_run", pairs());
   return 0;
 }

@@ -48,6 +48,7 @@ unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency(
 PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t index) {
   if (item.kind != FolderItem::Kind::pair) return {};
   PairRunWants wants;
+  wants.any_format = cl.any_format;
   wants.log = cl.verbose && !cl.json;
   wants.json = cl.json;
   wants.html = cl.html_report.has_value();
@@ -83,7 +84,8 @@ int run_folders(const CommandLine& cl) {
   }
   catch_interrupt();
 
-  const WalkRules rules;
+  WalkRules rules;
+  if (cl.any_format) rules.suffixes = any_format_suffixes();
   const std::vector<FolderItem> items =
       folder_items(walk_tree(cl.file1, rules), walk_tree(cl.file2, rules));
   std::uint64_t bytes_total = 0;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cli/comparison_for.h"
 #include "cli/report_window.h"
-#include "engine/comparison_run.h"
 #include "log/log_printer.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
@@ -47,7 +47,7 @@ PairRun run_pair(const std::string& file1, const std::string& file2, const PairR
   LogPrinter printer(window);
   ReportCollector collector(file1, file2, wants.html ? html_plot_limit : 0);
   TeeSink both(printer, collector);
-  const RunResult result = run_comparison(file1, file2, both);
+  const RunResult result = comparison_for(wants.any_format)(file1, file2, both, nullptr);
   const RunReport report = collector.finish();
 
   PairRun pair;

@@ -11,6 +11,7 @@ namespace wavtwin {
 enum class Verdict { same, differ, trouble };
 
 struct PairRunWants {
+  bool any_format = false;     // by decoded samples, as with --any-format
   bool log = false;            // the whole log text
   bool json = false;           // the pair's --json document
   bool html = false;           // the pair's section of the HTML report
@@ -29,7 +30,8 @@ struct PairRun {
   std::string html;               // when wanted: the pair's section as the HTML report shows it
 };
 
-// Compares file1 with file2 exactly as `wavtwin-cli FILE1 FILE2` does.
+// Compares file1 with file2 exactly as `wavtwin-cli FILE1 FILE2` does (with
+// --any-format when `wants.any_format`).
 // Safe to call from several threads at once.
 PairRun run_pair(const std::string& file1, const std::string& file2, const PairRunWants& wants);
 

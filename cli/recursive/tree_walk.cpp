@@ -139,6 +139,11 @@ void walk_folder(Walk& walk, const std::string& path, const struct stat& st) {
 
 }  // namespace
 
+std::vector<std::string> any_format_suffixes() {
+  return {".wav",  ".wave", ".bwf", ".rf64", ".w64", ".aif",
+          ".aiff", ".aifc", ".caf", ".flac", ".au",  ".snd"};
+}
+
 bool is_recording_name(const std::string& name, const WalkRules& rules) {
   const auto lower = [](char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

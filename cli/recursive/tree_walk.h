@@ -28,6 +28,10 @@ struct WalkRules {
   std::vector<std::string> suffixes{".wav"};
 };
 
+// With --any-format: the endings of the containers that libsndfile reads
+// and that hold lossless samples.
+std::vector<std::string> any_format_suffixes();
+
 // Whether `name` ends in one of the rules' suffixes.
 bool is_recording_name(const std::string& name, const WalkRules& rules);
 

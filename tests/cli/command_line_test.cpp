@@ -22,6 +22,7 @@ struct Case {
   std::string file1{};
   std::string file2{};
   std::string error{};
+  bool any_format = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -37,6 +38,7 @@ TEST_P(ParseCommandLine, AsDocumented) {
   EXPECT_EQ(cl.file1, c.file1);
   EXPECT_EQ(cl.file2, c.file2);
   EXPECT_EQ(cl.error, c.error);
+  EXPECT_EQ(cl.any_format, c.any_format);
 }
 
 const Case cases[] = {
@@ -157,6 +159,35 @@ const Case cases[] = {
      "",
      "extra operand 'c'"},
     {"help_wins", {"--json", "--help"}, Action::help, true},
+    // Comparing by decoded samples.
+    {"any_format_short", {"-a", "a", "b"}, Action::compare, false, {}, "a", "b", "", true},
+    {"any_format_long_among_operands",
+     {"a", "--any-format", "b", "--json"},
+     Action::compare,
+     true,
+     {},
+     "a",
+     "b",
+     "",
+     true},
+    {"any_format_after_double_dash_is_a_name",
+     {"--", "-a", "b"},
+     Action::compare,
+     false,
+     {},
+     "-a",
+     "b",
+     "",
+     false},
+    {"any_format_with_recursive",
+     {"-r", "-a", "d1", "d2"},
+     Action::compare,
+     false,
+     {},
+     "d1",
+     "d2",
+     "",
+     true},
     // The folder mode's options and their refusals.
     {"jobs_without_recursive",
      {"-j", "2", "a", "b"},
