@@ -1,5 +1,7 @@
 #include "cli/any_format_hint.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "decode/sound_file.h"
@@ -13,9 +15,13 @@ namespace {
 struct Probe {
   SoundFile file;
   bool opened = false;
+  // Only a regular file: a pipe has been read by the refused run already,
+  // and a device could go on for ever.
   explicit Probe(const std::string& name) {
+    struct stat st {};
     std::string why;
-    opened = sound_open(name, file, why) == SoundOpen::opened;
+    opened = stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+             sound_open(name, file, why) == SoundOpen::opened;
   }
   ~Probe() {
     if (opened) sound_close(file);

@@ -33,15 +33,33 @@ std::optional<std::uint64_t> known_frames(const SF_INFO& info) {
   return static_cast<std::uint64_t>(info.frames);
 }
 
-bool is_regular(int fd) {
+enum class Kind { regular, stream, other };
+
+// A pipe or a socket can only be read once, in order; anything else (a
+// device, a folder) is left to libsndfile, which refuses what it cannot
+// read.
+Kind kind_of(int fd) {
   struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (fstat(fd, &st) != 0) return Kind::other;
+  if (S_ISREG(st.st_mode)) return Kind::regular;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return Kind::stream;
+  return Kind::other;
 }
 
-// The whole of a pipe, read to its end. False when a read fails.
+// More than this through a pipe is taken for a stream that does not end
+// (`<(cat /dev/zero)`) rather than for a recording: a stream has to be held
+// whole, and a longer recording is better given as a file.
+constexpr std::size_t most_spooled = std::size_t{4} << 30;
+
+// The whole of a pipe, read to its end. False when a read fails or the
+// stream goes on past most_spooled.
 bool spool(int fd, std::vector<unsigned char>& bytes, std::string& why) {
   unsigned char piece[1 << 16];
   for (;;) {
+    if (bytes.size() > most_spooled) {
+      why = "more than 4 GiB through a pipe";
+      return false;
+    }
     const ssize_t n = read(fd, piece, sizeof piece);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -171,11 +189,15 @@ SoundOpen sound_open(const std::string& name, SoundFile& file, std::string& why)
   file.fd = fd;
   SF_INFO info{};
   SNDFILE* sf = nullptr;
-  if (is_regular(fd)) {
-    file.watched_fd = fd;
-    sf = open_decoder(fd, info, why);
-  } else if (spool(fd, file.spooled, why)) {
-    sf = open_spooled(file, info, why);
+  switch (kind_of(fd)) {
+    case Kind::regular:
+      file.watched_fd = fd;
+      sf = open_decoder(fd, info, why);
+      break;
+    case Kind::stream:
+      if (spool(fd, file.spooled, why)) sf = open_spooled(file, info, why);
+      break;
+    case Kind::other: sf = open_decoder(fd, info, why); break;
   }
   if (sf == nullptr) {
     sound_close(file);

@@ -58,9 +58,12 @@ void slide(StreamWindow& window, std::uint64_t keep_from) {
 bool read_until(StreamWindow& window, std::uint64_t until) {
   unsigned char* bytes = window.memory->bytes();
   const StreamSource& source = window.source;
-  // A source gives whole frames only, and every frame that is asked for
-  // ends on a frame boundary: the rest of a block waits for the next read.
-  if (source.read != nullptr) until -= until % source.frame_bytes;
+  // A source gives whole frames only: what is asked for is read up to the
+  // end of its last frame. The room and the length are whole frames, so
+  // that end is never beyond either.
+  if (source.read != nullptr && until % source.frame_bytes != 0) {
+    until += source.frame_bytes - until % source.frame_bytes;
+  }
   while (held_end(window) < until) {
     std::uint64_t count = std::min(block_bytes, until - held_end(window));
     if (source.read != nullptr) {
@@ -109,8 +112,9 @@ namespace {
 // the held bytes are moved back to the start only once every few blocks,
 // not at every difference that asks for the search's reach ahead.
 bool reserve_room(StreamWindow& window, std::int64_t frame_bytes) {
-  const std::uint64_t room =
+  std::uint64_t room =
       history_bytes(frame_bytes) + search_ahead_bytes(frame_bytes) + spare_blocks * block_bytes;
+  room -= room % window.source.frame_bytes;
   window.memory = SampleBuffer::reserve(std::min(window.length, room));
   return window.memory.has_value();
 }

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/compare_streams.h"
 #include "engine/comparison_run.h"
+#include "engine/load_pair.h"
 #include "engine/stream_window.h"
 #include "log/log_printer.h"
 #include "tests/support/recording_window.h"
@@ -137,6 +139,121 @@ TEST(Streaming, EveryBlockSizeGivesTheWholeChunksRun) {
   // The rounds met many differences, drops among them.
   EXPECT_GT(differences, 12);
   EXPECT_GT(dropped, 0);
+}
+
+// Decoded samples as a source gives them: whole frames only, in order. Any
+// request that breaks that is counted, so that the window's rounding shows.
+struct FakeDecoder {
+  Bytes bytes;
+  std::uint64_t frame_bytes;
+  std::uint64_t next = 0;
+  int bad_requests = 0;
+
+  static std::int64_t read(void* state, std::uint64_t offset, unsigned char* into,
+                           std::uint64_t count) {
+    auto& d = *static_cast<FakeDecoder*>(state);
+    if (offset != d.next || offset % d.frame_bytes != 0 || count % d.frame_bytes != 0 ||
+        count == 0) {
+      ++d.bad_requests;
+    }
+    const std::uint64_t n = std::min<std::uint64_t>(
+        count, d.bytes.size() - std::min<std::uint64_t>(offset, d.bytes.size()));
+    std::copy_n(d.bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into);
+    d.next = offset + n;
+    return static_cast<std::int64_t>(n);
+  }
+  StreamSource source() { return {this, read, frame_bytes, nullptr}; }
+};
+
+Outcome run_over_sources(FakeDecoder& one, FakeDecoder& two, bool known_length,
+                         std::uint64_t block) {
+  const std::uint64_t saved = set_read_block_bytes(block);
+  RecordingWindow window;
+  LogPrinter log(window);
+  AroundDifferences around;
+  TeeSink both(log, around);
+  const auto fb = static_cast<std::int64_t>(one.frame_bytes);
+  LoadedPair loaded;
+  const OpenWindow open = [&](int which, StreamWindow& w, std::string_view& /*why*/) {
+    FakeDecoder& d = which == 1 ? one : two;
+    return known_length ? open_source_window(d.source(), -1, d.bytes.size(), fb, w)
+                        : hold_source_whole(d.source(), w);
+  };
+  RunResult result{};
+  if (load_pair(open, "one", "two", fb, both, loaded)) {
+    result = compare_streams(loaded, fb, "one", "two", both, nullptr);
+  }
+  set_read_block_bytes(saved);
+  return {window.transcript, result, around.seen};
+}
+
+// A stream of decoded frames runs as the same bytes in a file do, whatever
+// the block size and whether its length is known at the start; the source
+// is only ever asked for whole frames, in order.
+TEST(Streaming, ASourceOfDecodedFramesRunsAsTheSameBytesInAFile) {
+  Rng rng(20261217);
+  for (const std::size_t fb : {std::size_t{4}, std::size_t{8}, std::size_t{24}}) {
+    TempDir dir;
+    const Bytes base = random_bytes(rng, (30000 + rng() % 20000) * fb);
+    // Silence that ends inside a frame; whole frames in all, as a decoder
+    // gives them.
+    Bytes one = cat({Bytes(fb * 3 + 1, 0), base});
+    one.resize(one.size() / fb * fb);
+    const Bytes two = cat({Bytes(fb * 40, 0), edited(rng, base, fb)});
+    const Outcome files =
+        run_with_blocks(dir.write("one.wav", with_frame_bytes(one, fb)),
+                        dir.write("two.wav", with_frame_bytes(two, fb)), std::uint64_t{1} << 30);
+    ASSERT_TRUE(files.result.summarised);
+    for (const bool known_length : {true, false}) {
+      for (const std::uint64_t block : {std::uint64_t{7}, std::uint64_t{4099}}) {
+        SCOPED_TRACE("frame_bytes " + std::to_string(fb) + ", blocks of " + std::to_string(block) +
+                     (known_length ? ", length known" : ", held whole"));
+        FakeDecoder d1{one, fb};
+        FakeDecoder d2{two, fb};
+        const Outcome decoded = run_over_sources(d1, d2, known_length, block);
+        EXPECT_EQ(decoded.transcript, files.transcript);
+        EXPECT_EQ(decoded.result.compared, files.result.compared);
+        EXPECT_EQ(decoded.result.differences, files.result.differences);
+        EXPECT_EQ(decoded.result.dropped, files.result.dropped);
+        EXPECT_EQ(decoded.result.not_compared2, files.result.not_compared2);
+        EXPECT_EQ(decoded.around, files.around);
+        EXPECT_EQ(d1.bad_requests + d2.bad_requests, 0);
+      }
+    }
+  }
+}
+
+// A source that fails part-way ends the run with the load box for its file,
+// with the source's own words in it.
+TEST(Streaming, ASourceThatFailsEndsTheRunWithItsReason) {
+  struct Failing {
+    static std::int64_t read(void* state, std::uint64_t offset, unsigned char* into,
+                             std::uint64_t count) {
+      if (offset >= 4096) return -1;
+      const std::uint64_t n = std::min<std::uint64_t>(count, 4096 - offset);
+      const Bytes& bytes = *static_cast<const Bytes*>(state);
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into);
+      return static_cast<std::int64_t>(n);
+    }
+    static std::string_view why(const void* /*state*/) { return "the decoder lost its way"; }
+  };
+  Bytes data = noise(100000, 4);
+  FakeDecoder good{data, 4};
+  const std::uint64_t saved = set_read_block_bytes(1024);
+  RecordingWindow window;
+  LogPrinter log(window);
+  LoadedPair loaded;
+  const OpenWindow open = [&](int which, StreamWindow& w, std::string_view& /*why*/) {
+    const StreamSource failing{&data, Failing::read, 4, Failing::why};
+    return open_source_window(which == 1 ? good.source() : failing, -1, data.size(), 4, w);
+  };
+  ASSERT_TRUE(load_pair(open, "one.flac", "two.flac", 4, log, loaded));
+  const RunResult result = compare_streams(loaded, 4, "one.flac", "two.flac", log, nullptr);
+  set_read_block_bytes(saved);
+  EXPECT_FALSE(result.summarised);
+  ASSERT_FALSE(window.boxes.empty());
+  EXPECT_EQ(window.boxes.back().text,
+            "two.flac を読みこめませんでした（the decoder lost its way）");
 }
 
 }  // namespace
