@@ -38,11 +38,14 @@ void ReportCollector::formats_accepted(const FormatsAccepted& e) {
     return;
   }
   layout_ = pcm_layout(f1.format_tag, f1.bits_per_sample);
+  // Floats are drawn where they were decoded for the comparison; a WAV
+  // file's own are left undrawn as they always were.
+  const bool is_float = layout_ == PcmLayout::float32 || layout_ == PcmLayout::float64;
+  if (is_float && e.decoded1 == nullptr) layout_.reset();
   if (!layout_) {
-    why_no_plot_ =
-        "no plot: only integer PCM of 8, 16, 24 or 32 bits and IEEE floats of 32 or 64 "
-        "bits are drawn (format tag " +
-        std::to_string(f1.format_tag) + ", " + std::to_string(f1.bits_per_sample) + " bits)";
+    why_no_plot_ = "no plot: only integer PCM of 8, 16, 24 or 32 bits is drawn (format tag " +
+                   std::to_string(f1.format_tag) + ", " + std::to_string(f1.bits_per_sample) +
+                   " bits)";
   }
 }
 

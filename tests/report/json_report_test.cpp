@@ -290,6 +290,14 @@ TEST(JsonSchema, RejectsDocumentsThatBreakTheSchema) {
                (dir.path() / "two.wav").string()});
   const json good = json::parse(run.out);
   ASSERT_THAT(schema_violations(report_schema(), good), IsEmpty());
+  json decoded = good;
+  for (json& file : decoded["files"]) {
+    file["container"] = "FLAC (Free Lossless Audio Codec)";
+    file["encoding"] = "Signed 24 bit PCM";
+    file["sample_kind"] = "int24";
+  }
+  decoded["files"][1]["sample_kind"] = "double";
+  ASSERT_THAT(schema_violations(report_schema(), decoded), IsEmpty());
 
   const std::vector<std::pair<const char*, std::function<void(json&)>>> breaks = {
       {"summary without dropped", [](json& d) { d["summary"].erase("dropped"); }},
@@ -303,6 +311,15 @@ TEST(JsonSchema, RejectsDocumentsThatBreakTheSchema) {
       {"frames as text", [](json& d) { d["files"][1]["frames"] = "4000"; }},
       {"error beside a report", [](json& d) { d["error"] = "x"; }},
       {"frame_bytes zero", [](json& d) { d["frame_bytes"] = 0; }},
+      // What --any-format adds comes as a whole, and its sample kind is one
+      // that the comparison knows.
+      {"container without the rest", [](json& d) { d["files"][0]["container"] = "FLAC"; }},
+      {"unknown sample kind",
+       [](json& d) {
+         d["files"][0]["container"] = "FLAC (Free Lossless Audio Codec)";
+         d["files"][0]["encoding"] = "Signed 16 bit PCM";
+         d["files"][0]["sample_kind"] = "int 16";
+       }},
   };
   for (const auto& [name, change] : breaks) {
     json bad = good;

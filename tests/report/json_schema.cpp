@@ -1,5 +1,6 @@
 #include "tests/report/json_schema.h"
 
+#include <regex>
 #include <set>
 
 namespace {
@@ -68,6 +69,21 @@ class Validator {
         }
         if (matching != 1) {
           fail(path, "matches " + std::to_string(matching) + " of the oneOf schemas, not 1");
+        }
+      } else if (keyword == "pattern") {
+        if (!value.is_string()) continue;
+        if (!std::regex_search(value.get<std::string>(), std::regex(argument.get<std::string>()))) {
+          fail(path, value.dump() + " does not match " + argument.dump());
+        }
+      } else if (keyword == "dependentRequired") {
+        if (!value.is_object()) continue;
+        for (const auto& [name, needed] : argument.items()) {
+          if (!value.contains(name)) continue;
+          for (const json& other : needed) {
+            if (!value.contains(other.get<std::string>())) {
+              fail(path, "has " + name + " but lacks " + other.get<std::string>());
+            }
+          }
         }
       } else if (ignored().count(keyword) == 0) {
         fail(path, "schema: unsupported keyword " + keyword);
