@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "decode/read_ahead.h"
 #include "decode/sound_file.h"
 #include "engine/compare_streams.h"
 #include "engine/load_pair.h"
@@ -48,8 +49,8 @@ WaveInfo decoded_wave_info(const SoundFile& file, const std::string& name) {
   info.sample_rate = static_cast<std::uint32_t>(file.sample_rate);
   info.bits_per_sample = static_cast<std::int16_t>(decoded_sample_bytes(file.kind) * 8);
   info.block_align = static_cast<std::int16_t>(fb);
-  info.bytes_per_sec = clamped32(static_cast<std::uint64_t>(file.sample_rate) *
-                                 static_cast<std::uint64_t>(fb));
+  info.bytes_per_sec =
+      clamped32(static_cast<std::uint64_t>(file.sample_rate) * static_cast<std::uint64_t>(fb));
   info.data_size = clamped32(file.frames.value_or(0) * static_cast<std::uint64_t>(fb));
   info.plain_fmt = 1;
   return info;
@@ -59,14 +60,14 @@ DecodedFormat decoded_format(const SoundFile& file) {
   return {container_name(file), encoding_name(file), sample_kind_name(file.kind)};
 }
 
-bool open_window(SoundFile& file, StreamWindow& window, std::string_view& why) {
-  const StreamSource source = decoded_source(file);
+bool open_window(const SoundFile& file, const StreamSource& source, StreamWindow& window,
+                 std::string_view& why) {
   const std::int64_t fb = decoded_frame_bytes(file);
-  const bool opened = file.frames ? open_source_window(source, file.watched_fd,
-                                                       *file.frames * source.frame_bytes, fb,
-                                                       window)
-                                  : hold_source_whole(source, window);
-  if (!opened) why = file.failure;
+  const bool opened = file.frames
+                          ? open_source_window(source, file.watched_fd,
+                                               *file.frames * source.frame_bytes, fb, window)
+                          : hold_source_whole(source, window);
+  if (!opened) why = source.why_failed(source.state);
   return opened;
 }
 
@@ -95,9 +96,18 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   const DecodedFormat format2 = decoded_format(sound2.file);
   sink.formats_accepted({info1, info2, &format1, &format2});
 
+  // Both files decoded on threads of their own while the run compares.
+  // Declared after the files and before the windows: the threads stop
+  // before the files close, and after the windows are done with them.
+  ReadAhead ahead1(decoded_source(sound1.file), read_block_bytes());
+  ReadAhead ahead2(decoded_source(sound2.file), read_block_bytes());
+  const StreamSource source1 = ahead1.source();
+  const StreamSource source2 = ahead2.source();
+
   LoadedPair loaded;
   const OpenWindow open = [&](int which, StreamWindow& window, std::string_view& why) {
-    return open_window(which == 1 ? sound1.file : sound2.file, window, why);
+    return which == 1 ? open_window(sound1.file, source1, window, why)
+                      : open_window(sound2.file, source2, window, why);
   };
   if (!load_pair(open, file1_name, file2_name, fb, sink, loaded)) return refused;
   return compare_streams(loaded, fb, file1_name, file2_name, sink, progress);
