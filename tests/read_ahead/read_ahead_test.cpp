@@ -125,7 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Sizes{8, 8 * 333, 20, 3, 24},  // a block not of whole frames
                     Sizes{6, 6 * 1001, 1, 1, 6},   // a block smaller than a frame, one held
                     Sizes{4, 0, 12, 4, 8},         // nothing at all
-                    Sizes{4, 1 << 20, 4096, 4, 1000}));
+                    Sizes{4, 1 << 20, 4096, 4, 1000}),
+    [](const testing::TestParamInfo<Sizes>& param) {
+      const Sizes& p = param.param;
+      return "Frame" + std::to_string(p.frame_bytes) + "Stream" + std::to_string(p.stream_bytes) +
+             "Block" + std::to_string(p.block_bytes) + "x" + std::to_string(p.blocks) + "Piece" +
+             std::to_string(p.piece);
+    });
 
 struct Ending {
   const char* name;
