@@ -10,7 +10,8 @@ namespace wavtwin {
 ReadAhead::ReadAhead(const StreamSource& source, std::uint64_t block_bytes, std::size_t blocks)
     : inner_(source),
       block_bytes_(std::max(block_bytes - block_bytes % source.frame_bytes, source.frame_bytes)),
-      blocks_(std::max<std::size_t>(blocks, 1)) {
+      blocks_(std::max<std::size_t>(blocks, 1)),
+      half_(std::max<std::size_t>(blocks_.size() / 2, 1)) {
   for (Block& block : blocks_) block.bytes.reset(new unsigned char[block_bytes_]);
   start(0);
 }
@@ -39,7 +40,9 @@ std::int64_t ReadAhead::read(std::uint64_t offset, unsigned char* into, std::uin
   if (offset != next_ || !thread_.joinable()) return read_directly(offset, into, count);
   std::uint64_t given = 0;
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return full_ > 0 || ended_; });
+  // An empty ring waits for half of it to fill, so that the thread wakes
+  // the run once every few blocks, not at each.
+  if (full_ == 0) filled_.wait(lock, [this] { return full_ >= half_ || ended_; });
   // The oldest block is the run's until it is handed back: the thread only
   // ever fills a block past the decoded ones, so it is copied unlocked.
   while (given < count && full_ > 0) {
@@ -54,7 +57,7 @@ std::int64_t ReadAhead::read(std::uint64_t offset, unsigned char* into, std::uin
       taken_ = 0;
       first_ = (first_ + 1) % blocks_.size();
       --full_;
-      changed_.notify_all();
+      if (full_ == blocks_.size() - half_) room_.notify_one();
     }
   }
   if (given == 0) {
@@ -82,7 +85,10 @@ void ReadAhead::decode_from(std::uint64_t offset) {
     std::size_t slot = 0;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || full_ < blocks_.size(); });
+      // And a full one waits for half of it to be handed out.
+      if (full_ == blocks_.size()) {
+        room_.wait(lock, [this] { return stopping_ || full_ <= blocks_.size() - half_; });
+      }
       if (stopping_) return;
       slot = (first_ + full_) % blocks_.size();
     }
@@ -100,8 +106,8 @@ void ReadAhead::decode_from(std::uint64_t offset) {
         last_ = n;
         last_why_ = std::move(why);
       }
+      if (n <= 0 || full_ == half_) filled_.notify_one();
     }
-    changed_.notify_all();
     if (n <= 0) return;
     offset += static_cast<std::uint64_t>(n);
   }
@@ -121,7 +127,7 @@ void ReadAhead::stop() {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  room_.notify_one();
   if (thread_.joinable()) thread_.join();
   first_ = 0;
   full_ = 0;

@@ -29,7 +29,7 @@ class ReadAhead {
   // `block_bytes` (whole frames, one at least), `blocks` of them held at
   // most. The source's state must outlive this object, and nothing else
   // may read it meanwhile.
-  ReadAhead(const StreamSource& source, std::uint64_t block_bytes, std::size_t blocks = 4);
+  ReadAhead(const StreamSource& source, std::uint64_t block_bytes, std::size_t blocks = 8);
   // Stops the thread and waits for it: after this the source's state is
   // free to be closed.
   ~ReadAhead();
@@ -58,12 +58,14 @@ class ReadAhead {
   const StreamSource inner_;
   const std::uint64_t block_bytes_;
   std::vector<Block> blocks_;
+  const std::size_t half_;  // of the blocks, one at least
 
   // Shared with the thread, under `mutex_`.
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t first_ = 0;  // the oldest decoded block in the ring
-  std::size_t full_ = 0;   // decoded blocks from `first_` on
+  std::condition_variable filled_;  // the run waits on it
+  std::condition_variable room_;    // the thread waits on it
+  std::size_t first_ = 0;           // the oldest decoded block in the ring
+  std::size_t full_ = 0;            // decoded blocks from `first_` on
   bool stopping_ = false;
   bool ended_ = false;     // the thread has had its last result
   std::int64_t last_ = 0;  // that result: 0 at the end, -1 on a failure
