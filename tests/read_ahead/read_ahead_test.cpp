@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -224,9 +225,14 @@ TEST(ReadAhead, StopsWhereverItIsWhenDestroyed) {
       ASSERT_GT(n, 0);
       at += static_cast<std::uint64_t>(n);
     }
-    // With the ring full (four blocks from the one being handed out), the
-    // thread waits for room when it is destroyed.
-    while (stream.furthest.load() < at / 64 * 64 + 4 * 64) std::this_thread::yield();
+    // Once the thread has filled the ring it waits for half of it to be
+    // handed out, so it holds three blocks at least from the one being
+    // handed out; it is destroyed waiting for room, or decoding the next.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stream.furthest.load() < at / 64 * 64 + 3 * 64) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the thread did not fill the ring";
+      std::this_thread::yield();
+    }
   }
   EXPECT_LT(stream.furthest.load(), stream.bytes.size());
 }
