@@ -1,6 +1,7 @@
 #include "decode/decoded_run.h"
 
 #include <limits>
+#include <optional>
 
 #include "decode/read_ahead.h"
 #include "decode/sound_file.h"
@@ -71,6 +72,30 @@ bool open_window(const SoundFile& file, const StreamSource& source, StreamWindow
   return opened;
 }
 
+// Plain PCM and float samples cost little more to decode than the copy
+// that a read-ahead adds, and their copies would take a core's time from a
+// compressed file's decoder; a compressed encoding costs several times the
+// copy. FLAC names its encodings after the PCM widths.
+bool decodes_slowly(const SoundFile& file) {
+  switch (file.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE: return (file.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
+    default: return true;
+  }
+}
+
+// The file's decoded samples, through a read-ahead where decoding is slow.
+StreamSource read_source(SoundFile& file, std::optional<ReadAhead>& ahead) {
+  if (!decodes_slowly(file)) return decoded_source(file);
+  ahead.emplace(decoded_source(file), read_block_bytes());
+  return ahead->source();
+}
+
 }  // namespace
 
 RunResult run_decoded_comparison(const std::string& file1_name, const std::string& file2_name,
@@ -96,13 +121,13 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   const DecodedFormat format2 = decoded_format(sound2.file);
   sink.formats_accepted({info1, info2, &format1, &format2});
 
-  // Both files decoded on threads of their own while the run compares.
-  // Declared after the files and before the windows: the threads stop
-  // before the files close, and after the windows are done with them.
-  ReadAhead ahead1(decoded_source(sound1.file), read_block_bytes());
-  ReadAhead ahead2(decoded_source(sound2.file), read_block_bytes());
-  const StreamSource source1 = ahead1.source();
-  const StreamSource source2 = ahead2.source();
+  // A compressed file decoded on a thread of its own while the run
+  // compares. Declared after the files and before the windows: the threads
+  // stop before the files close, and after the windows are done with them.
+  std::optional<ReadAhead> ahead1;
+  std::optional<ReadAhead> ahead2;
+  const StreamSource source1 = read_source(sound1.file, ahead1);
+  const StreamSource source2 = read_source(sound2.file, ahead2);
 
   LoadedPair loaded;
   const OpenWindow open = [&](int which, StreamWindow& window, std::string_view& why) {
