@@ -1,7 +1,9 @@
 #include "decode/decoded_run.h"
 
 #include <limits>
+#include <optional>
 
+#include "decode/read_ahead.h"
 #include "decode/sound_file.h"
 #include "engine/compare_streams.h"
 #include "engine/load_pair.h"
@@ -59,15 +61,39 @@ DecodedFormat decoded_format(const SoundFile& file) {
   return {container_name(file), encoding_name(file), sample_kind_name(file.kind)};
 }
 
-bool open_window(SoundFile& file, StreamWindow& window, std::string_view& why) {
-  const StreamSource source = decoded_source(file);
+bool open_window(const SoundFile& file, const StreamSource& source, StreamWindow& window,
+                 std::string_view& why) {
   const std::int64_t fb = decoded_frame_bytes(file);
   const bool opened = file.frames
                           ? open_source_window(source, file.watched_fd,
                                                *file.frames * source.frame_bytes, fb, window)
                           : hold_source_whole(source, window);
-  if (!opened) why = file.failure;
+  if (!opened) why = source.why_failed(source.state);
   return opened;
+}
+
+// Plain PCM and float samples cost little more to decode than the copy
+// that a read-ahead adds, and their copies would take a core's time from a
+// compressed file's decoder; a compressed encoding costs several times the
+// copy. FLAC names its encodings after the PCM widths.
+bool decodes_slowly(const SoundFile& file) {
+  switch (file.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE: return (file.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC;
+    default: return true;
+  }
+}
+
+// The file's decoded samples, through a read-ahead where decoding is slow.
+StreamSource read_source(SoundFile& file, std::optional<ReadAhead>& ahead) {
+  if (!decodes_slowly(file)) return decoded_source(file);
+  ahead.emplace(decoded_source(file), read_block_bytes());
+  return ahead->source();
 }
 
 }  // namespace
@@ -95,9 +121,18 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   const DecodedFormat format2 = decoded_format(sound2.file);
   sink.formats_accepted({info1, info2, &format1, &format2});
 
+  // A compressed file decoded on a thread of its own while the run
+  // compares. Declared after the files and before the windows: the threads
+  // stop before the files close, and after the windows are done with them.
+  std::optional<ReadAhead> ahead1;
+  std::optional<ReadAhead> ahead2;
+  const StreamSource source1 = read_source(sound1.file, ahead1);
+  const StreamSource source2 = read_source(sound2.file, ahead2);
+
   LoadedPair loaded;
   const OpenWindow open = [&](int which, StreamWindow& window, std::string_view& why) {
-    return open_window(which == 1 ? sound1.file : sound2.file, window, why);
+    return which == 1 ? open_window(sound1.file, source1, window, why)
+                      : open_window(sound2.file, source2, window, why);
   };
   if (!load_pair(open, file1_name, file2_name, fb, sink, loaded)) return refused;
   return compare_streams(loaded, fb, file1_name, file2_name, sink, progress);

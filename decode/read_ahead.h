@@ -1,0 +1,81 @@
+// A source read ahead on a thread of its own: while the run compares one
+// block, the next few are already being decoded, so that the two files'
+// decoders and the walk share the machine's cores instead of taking turns.
+//
+// The thread reads the source in order from offset 0, in blocks of whole
+// frames, and holds at most a fixed number of them; the run's reads take
+// them in the same order. A read at any other offset (a seek) stops the
+// thread, reads the source directly and starts the thread again after it.
+// The bytes, the results and the words of a failure are those of the source.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/stream_window.h"
+
+namespace wavtwin {
+
+class ReadAhead {
+ public:
+  // Starts decoding `source` from its first byte, in blocks of about
+  // `block_bytes` (whole frames, one at least), `blocks` of them held at
+  // most. The source's state must outlive this object, and nothing else
+  // may read it meanwhile.
+  ReadAhead(const StreamSource& source, std::uint64_t block_bytes, std::size_t blocks = 8);
+  // Stops the thread and waits for it: after this the source's state is
+  // free to be closed.
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The source as read through this object; valid while it lives.
+  StreamSource source();
+
+ private:
+  struct Block {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::uint64_t size = 0;
+  };
+
+  static std::int64_t read_through(void* state, std::uint64_t offset, unsigned char* into,
+                                   std::uint64_t count);
+  static std::string_view failure(const void* state);
+
+  std::int64_t read(std::uint64_t offset, unsigned char* into, std::uint64_t count);
+  std::int64_t read_directly(std::uint64_t offset, unsigned char* into, std::uint64_t count);
+  void decode_from(std::uint64_t offset);
+  void start(std::uint64_t offset);
+  void stop();
+
+  const StreamSource inner_;
+  const std::uint64_t block_bytes_;
+  std::vector<Block> blocks_;
+  const std::size_t half_;  // of the blocks, one at least
+
+  // Shared with the thread, under `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable filled_;  // the run waits on it
+  std::condition_variable room_;    // the thread waits on it
+  std::size_t first_ = 0;           // the oldest decoded block in the ring
+  std::size_t full_ = 0;            // decoded blocks from `first_` on
+  bool stopping_ = false;
+  bool ended_ = false;     // the thread has had its last result
+  std::int64_t last_ = 0;  // that result: 0 at the end, -1 on a failure
+  std::string last_why_;   // and the source's words for it
+
+  // The run's side only.
+  std::uint64_t taken_ = 0;  // bytes of the oldest block handed out already
+  std::uint64_t next_ = 0;   // offset of the next byte the thread gives
+  std::string why_;          // of the last failure handed out
+  std::thread thread_;
+};
+
+}  // namespace wavtwin

@@ -1,0 +1,241 @@
+#include "decode/read_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wavtwin {
+namespace {
+
+// A decoded stream held in memory: every read gives up to `count` bytes,
+// whole frames only, and an offset at `fail_at` or past it fails with its
+// own words (or ends early, as a decoder that skips what it cannot decode).
+struct MemoryStream {
+  std::vector<unsigned char> bytes;
+  std::uint64_t frame_bytes = 4;
+  std::optional<std::uint64_t> fail_at;
+  std::int64_t result_there = -1;  // -1: a failure; 0: the stream ends there
+  std::string why;
+  // Counted from the reading thread; read by the test once it is joined,
+  // or through the atomics.
+  std::atomic<int> reads{0};
+  std::atomic<std::uint64_t> furthest{0};
+  bool in_order = true;
+  std::uint64_t expected = 0;
+};
+
+std::int64_t read_memory(void* state, std::uint64_t offset, unsigned char* into,
+                         std::uint64_t count) {
+  MemoryStream& stream = *static_cast<MemoryStream*>(state);
+  ++stream.reads;
+  if (offset != stream.expected) stream.in_order = false;
+  std::uint64_t end = stream.bytes.size();
+  if (stream.fail_at) {
+    if (offset >= *stream.fail_at) {
+      stream.why = "frame " + std::to_string(offset / stream.frame_bytes) + " cannot be decoded";
+      return stream.result_there;
+    }
+    end = std::min(end, *stream.fail_at);
+  }
+  std::uint64_t n = std::min(count, end - std::min(end, offset));
+  n -= n % stream.frame_bytes;
+  if (n > 0) std::copy_n(stream.bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into);
+  stream.expected = offset + n;
+  stream.furthest = std::max<std::uint64_t>(stream.furthest, offset + n);
+  return static_cast<std::int64_t>(n);
+}
+
+std::string_view memory_why(const void* state) {
+  return static_cast<const MemoryStream*>(state)->why;
+}
+
+StreamSource memory_source(MemoryStream& stream) {
+  return {&stream, read_memory, stream.frame_bytes, memory_why};
+}
+
+std::vector<unsigned char> counting_bytes(std::size_t size) {
+  std::vector<unsigned char> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
+  return bytes;
+}
+
+// Reads the whole stream through `source` in pieces of `piece` bytes, as a
+// window does: the bytes before the first read that gives 0 or -1, and
+// that read's result.
+std::vector<unsigned char> read_all(const StreamSource& source, std::uint64_t piece,
+                                    std::int64_t& last) {
+  std::vector<unsigned char> got;
+  std::vector<unsigned char> into(piece);
+  for (;;) {
+    last = source.read(source.state, got.size(), into.data(), piece);
+    if (last <= 0) return got;
+    EXPECT_EQ(last % static_cast<std::int64_t>(source.frame_bytes), 0);
+    got.insert(got.end(), into.begin(), into.begin() + last);
+  }
+}
+
+struct Sizes {
+  std::uint64_t frame_bytes;
+  std::uint64_t stream_bytes;
+  std::uint64_t block_bytes;  // the read-ahead's
+  std::size_t blocks;
+  std::uint64_t piece;  // the reader's
+};
+
+class ReadAheadSizes : public testing::TestWithParam<Sizes> {};
+
+TEST_P(ReadAheadSizes, GivesTheSourcesBytesInOrderAndHoldsOnlyItsBlocks) {
+  const Sizes sizes = GetParam();
+  MemoryStream stream;
+  stream.frame_bytes = sizes.frame_bytes;
+  stream.bytes = counting_bytes(sizes.stream_bytes);
+  std::int64_t last = -2;
+  std::vector<unsigned char> got;
+  {
+    ReadAhead ahead(memory_source(stream), sizes.block_bytes, sizes.blocks);
+    const StreamSource source = ahead.source();
+    EXPECT_EQ(source.frame_bytes, sizes.frame_bytes);
+    std::vector<unsigned char> into(sizes.piece);
+    for (;;) {
+      last = source.read(source.state, got.size(), into.data(), sizes.piece);
+      if (last <= 0) break;
+      got.insert(got.end(), into.begin(), into.begin() + last);
+      // The thread decodes no further than its blocks (and the one it is
+      // filling) past what was handed out.
+      const std::uint64_t block =
+          std::max(sizes.block_bytes / sizes.frame_bytes, std::uint64_t{1}) * sizes.frame_bytes;
+      EXPECT_LE(stream.furthest.load(), got.size() + (sizes.blocks + 1) * block);
+    }
+  }
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(got, stream.bytes);
+  EXPECT_TRUE(stream.in_order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ReadAheadSizes,
+    testing::Values(Sizes{4, 4000, 12, 4, 8},      // pieces smaller than a block
+                    Sizes{4, 4000, 12, 2, 100},    // pieces spanning several blocks
+                    Sizes{8, 8 * 333, 20, 3, 24},  // a block not of whole frames
+                    Sizes{6, 6 * 1001, 1, 1, 6},   // a block smaller than a frame, one held
+                    Sizes{4, 0, 12, 4, 8},         // nothing at all
+                    Sizes{4, 1 << 20, 4096, 4, 1000}),
+    [](const testing::TestParamInfo<Sizes>& param) {
+      const Sizes& p = param.param;
+      return "Frame" + std::to_string(p.frame_bytes) + "Stream" + std::to_string(p.stream_bytes) +
+             "Block" + std::to_string(p.block_bytes) + "x" + std::to_string(p.blocks) + "Piece" +
+             std::to_string(p.piece);
+    });
+
+struct Ending {
+  const char* name;
+  std::uint64_t at;
+  std::int64_t result;
+};
+
+class ReadAheadEnding : public testing::TestWithParam<Ending> {};
+
+TEST_P(ReadAheadEnding, PassesOnTheSourcesResultAndItsWords) {
+  const Ending ending = GetParam();
+  MemoryStream stream;
+  stream.bytes = counting_bytes(4000);
+  stream.fail_at = ending.at;
+  stream.result_there = ending.result;
+  ReadAhead ahead(memory_source(stream), 12, 3);
+  const StreamSource source = ahead.source();
+  std::int64_t last = -2;
+  const std::vector<unsigned char> got = read_all(source, 20, last);
+  EXPECT_EQ(last, ending.result);
+  EXPECT_EQ(got, std::vector<unsigned char>(
+                     stream.bytes.begin(),
+                     stream.bytes.begin() + static_cast<std::ptrdiff_t>(ending.at)));
+  EXPECT_EQ(source.why_failed(source.state),
+            "frame " + std::to_string(ending.at / 4) + " cannot be decoded");
+  // Asked again, the same answer.
+  unsigned char into[20];
+  EXPECT_EQ(source.read(source.state, got.size(), into, sizeof into), ending.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ReadAheadEnding,
+    testing::Values(Ending{"FailsAtOnce", 0, -1}, Ending{"FailsMidBlock", 404, -1},
+                    Ending{"FailsAtABlockEdge", 240, -1}, Ending{"EndsEarlyWithWords", 1000, 0}),
+    [](const testing::TestParamInfo<Ending>& param) { return std::string(param.param.name); });
+
+TEST(ReadAhead, ReadsAtAnotherOffsetThenGoesOnFromThere) {
+  MemoryStream stream;
+  stream.bytes = counting_bytes(4000);
+  ReadAhead ahead(memory_source(stream), 16, 4);
+  const StreamSource source = ahead.source();
+  const auto expect_at = [&](std::uint64_t offset, std::uint64_t count) {
+    std::vector<unsigned char> into(count);
+    const std::int64_t n = source.read(source.state, offset, into.data(), count);
+    ASSERT_GT(n, 0) << "at " << offset;
+    into.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(into, std::vector<unsigned char>(
+                        stream.bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                        stream.bytes.begin() + static_cast<std::ptrdiff_t>(offset) + n))
+        << "at " << offset;
+  };
+  expect_at(0, 40);
+  expect_at(40, 40);
+  expect_at(8, 24);     // back, into bytes already handed out
+  expect_at(32, 12);    // on from there
+  expect_at(3000, 64);  // far ahead
+  expect_at(3064, 64);
+  std::int64_t last = -2;
+  std::vector<unsigned char> rest;
+  std::vector<unsigned char> into(28);
+  for (std::uint64_t at = 3128;;) {
+    last = source.read(source.state, at, into.data(), into.size());
+    if (last <= 0) break;
+    rest.insert(rest.end(), into.begin(), into.begin() + last);
+    at += static_cast<std::uint64_t>(last);
+  }
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(rest, std::vector<unsigned char>(stream.bytes.begin() + 3128, stream.bytes.end()));
+  // Past the end, and back again after it.
+  EXPECT_EQ(source.read(source.state, 8000, into.data(), into.size()), 0);
+  expect_at(0, 28);
+}
+
+TEST(ReadAhead, StopsWhereverItIsWhenDestroyed) {
+  MemoryStream stream;
+  stream.bytes = counting_bytes(1 << 20);
+  {
+    // Before anything is read.
+    ReadAhead ahead(memory_source(stream), 64, 4);
+  }
+  for (const int pieces : {1, 5}) {
+    stream.reads = 0;
+    stream.expected = 0;
+    ReadAhead ahead(memory_source(stream), 64, 4);
+    const StreamSource source = ahead.source();
+    unsigned char into[48];
+    std::uint64_t at = 0;
+    for (int i = 0; i < pieces; ++i) {
+      const std::int64_t n = source.read(source.state, at, into, sizeof into);
+      ASSERT_GT(n, 0);
+      at += static_cast<std::uint64_t>(n);
+    }
+    // Once the thread has filled the ring it waits for half of it to be
+    // handed out, so it holds three blocks at least from the one being
+    // handed out; it is destroyed waiting for room, or decoding the next.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stream.furthest.load() < at / 64 * 64 + 3 * 64) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the thread did not fill the ring";
+      std::this_thread::yield();
+    }
+  }
+  EXPECT_LT(stream.furthest.load(), stream.bytes.size());
+}
+
+}  // namespace
+}  // namespace wavtwin
