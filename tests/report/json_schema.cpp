@@ -1,5 +1,6 @@
 #include "tests/report/json_schema.h"
 
+#include <regex>
 #include <set>
 
 namespace {
@@ -58,6 +59,23 @@ class Validator {
         const long double bound = number(argument);
         if (keyword == "minimum" ? v < bound : v > bound) {
           fail(path, value.dump() + " is beyond " + keyword + " " + argument.dump());
+        }
+      } else if (keyword == "pattern") {
+        if (!value.is_string()) continue;
+        // Unanchored, as JSON Schema reads a pattern.
+        if (!std::regex_search(value.get<std::string>(),
+                               std::regex(argument.get<std::string>(), std::regex::ECMAScript))) {
+          fail(path, value.dump() + " does not match " + argument.dump());
+        }
+      } else if (keyword == "dependentRequired") {
+        if (!value.is_object()) continue;
+        for (const auto& [name, needed] : argument.items()) {
+          if (!value.contains(name)) continue;
+          for (const json& other : needed) {
+            if (!value.contains(other.get<std::string>())) {
+              fail(path, "has " + name + " without " + other.get<std::string>());
+            }
+          }
         }
       } else if (keyword == "oneOf") {
         int matching = 0;
