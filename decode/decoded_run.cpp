@@ -48,8 +48,8 @@ WaveInfo decoded_wave_info(const SoundFile& file, const std::string& name) {
   info.sample_rate = static_cast<std::uint32_t>(file.sample_rate);
   info.bits_per_sample = static_cast<std::int16_t>(decoded_sample_bytes(file.kind) * 8);
   info.block_align = static_cast<std::int16_t>(fb);
-  info.bytes_per_sec = clamped32(static_cast<std::uint64_t>(file.sample_rate) *
-                                 static_cast<std::uint64_t>(fb));
+  info.bytes_per_sec =
+      clamped32(static_cast<std::uint64_t>(file.sample_rate) * static_cast<std::uint64_t>(fb));
   info.data_size = clamped32(file.frames.value_or(0) * static_cast<std::uint64_t>(fb));
   info.plain_fmt = 1;
   return info;
@@ -62,10 +62,10 @@ DecodedFormat decoded_format(const SoundFile& file) {
 bool open_window(SoundFile& file, StreamWindow& window, std::string_view& why) {
   const StreamSource source = decoded_source(file);
   const std::int64_t fb = decoded_frame_bytes(file);
-  const bool opened = file.frames ? open_source_window(source, file.watched_fd,
-                                                       *file.frames * source.frame_bytes, fb,
-                                                       window)
-                                  : hold_source_whole(source, window);
+  const bool opened = file.frames
+                          ? open_source_window(source, file.watched_fd,
+                                               *file.frames * source.frame_bytes, fb, window)
+                          : hold_source_whole(source, window);
   if (!opened) why = file.failure;
   return opened;
 }

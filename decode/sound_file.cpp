@@ -73,7 +73,8 @@ sf_count_t spooled_seek(sf_count_t offset, int whence, void* user) {
 
 sf_count_t spooled_read(void* into, sf_count_t count, void* user) {
   SoundFile& file = spooled_file(user);
-  const sf_count_t n = std::max<sf_count_t>(0, std::min(count, spooled_length(user) - file.spooled_at));
+  const sf_count_t n =
+      std::max<sf_count_t>(0, std::min(count, spooled_length(user) - file.spooled_at));
   std::memcpy(into, file.spooled.data() + file.spooled_at, static_cast<std::size_t>(n));
   file.spooled_at += n;
   return n;

@@ -159,8 +159,8 @@ bool hold_source_whole(const StreamSource& source, StreamWindow& window) {
   window = StreamWindow{};
   std::optional<SampleBuffer> memory = SampleBuffer::reserve(block_bytes);
   if (!memory) return false;
-  const std::uint64_t piece = std::max(block_bytes - block_bytes % source.frame_bytes,
-                                       source.frame_bytes);
+  const std::uint64_t piece =
+      std::max(block_bytes - block_bytes % source.frame_bytes, source.frame_bytes);
   std::uint64_t size = 0;
   for (;;) {
     if (memory->capacity() - size < piece && !memory->grow(std::max(size * 2, size + piece))) {

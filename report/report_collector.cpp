@@ -39,10 +39,10 @@ void ReportCollector::formats_accepted(const FormatsAccepted& e) {
   }
   layout_ = pcm_layout(f1.format_tag, f1.bits_per_sample);
   if (!layout_) {
-    why_no_plot_ = "no plot: only integer PCM of 8, 16, 24 or 32 bits and IEEE floats of 32 or 64 "
-                   "bits are drawn (format tag " +
-                   std::to_string(f1.format_tag) + ", " + std::to_string(f1.bits_per_sample) +
-                   " bits)";
+    why_no_plot_ =
+        "no plot: only integer PCM of 8, 16, 24 or 32 bits and IEEE floats of 32 or 64 "
+        "bits are drawn (format tag " +
+        std::to_string(f1.format_tag) + ", " + std::to_string(f1.bits_per_sample) + " bits)";
   }
 }
 
