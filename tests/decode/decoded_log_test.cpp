@@ -32,6 +32,14 @@ std::vector<std::string> ffmpeg_rf64(const std::string& in, const std::string& o
 std::vector<std::string> ffmpeg_flac(const std::string& in, const std::string& out) {
   return ffmpeg_args(in, {"-c:a", "flac"}, out);
 }
+// FLAC written to a pipe: ffmpeg cannot go back to put the length in its
+// header, so the decoder learns it only at the end.
+std::vector<std::string> ffmpeg_flac_streamed(const std::string& in, const std::string& out) {
+  return {"bash", "-c",
+          "ffmpeg -nostdin -hide_banner -loglevel error -i \"$0\" -c:a flac -f flac - | cat > "
+          "\"$1\"",
+          in, out};
+}
 std::vector<std::string> flac(const std::string& in, const std::string& out) {
   // A canonical WAV of more than two channels names no speakers; flac needs to be
   // told that it need not either.
@@ -63,6 +71,7 @@ const Writer writers[] = {
     {"flac_stereo24", 2, 24, ".flac", flac, "fLaC", 0},
     {"flac_6ch16", 6, 16, ".flac", flac, "fLaC", 0},
     {"ffmpeg_flac24", 2, 24, ".flac", ffmpeg_flac, "fLaC", 0},
+    {"ffmpeg_flac24_streamed", 2, 24, ".flac", ffmpeg_flac_streamed, "fLaC", 0},
 };
 
 // The file `writer` makes of these samples, by way of a canonical WAV.

@@ -157,11 +157,11 @@ TEST(AnyFormatHtml, ADropIsPlottedAsInThePlainFiles) {
 }
 
 // A file that arrives through a pipe is read whole first; its log is the one
-// of the file itself.
+// of the file itself. The files are larger than a pipe holds at once.
 TEST(AnyFormatPipe, APipedFileGivesTheLogOfTheFile) {
   TempDir dir;
-  const Pcm s24 = noise_pcm(2, 24, 6000);
-  const Pcm edited = drop_frames(s24, 2500, 60);
+  const Pcm s24 = noise_pcm(2, 24, 30000);
+  const Pcm edited = drop_frames(s24, 12500, 60);
   const std::string flac = flac_of(dir, "original", s24);
   const std::string wav = write_plain_wav(dir, "copy.wav", edited);
   const std::string extensible = (dir.path() / "copy-extensible.wav").string();
