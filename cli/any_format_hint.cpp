@@ -1,5 +1,7 @@
 #include "cli/any_format_hint.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "decode/sound_file.h"
@@ -8,6 +10,13 @@ namespace wavtwin {
 
 namespace {
 
+// Only a regular file can be read again from its start: a pipe's bytes went
+// to the WAV reader already, and a device such as /dev/zero never ends.
+bool is_regular_file(const std::string& name) {
+  struct stat st {};
+  return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // How a file that libsndfile reads losslessly is stored; empty for any
 // other file.
 struct Probe {
@@ -15,7 +24,7 @@ struct Probe {
   bool opened = false;
   explicit Probe(const std::string& name) {
     std::string why;
-    opened = sound_open(name, file, why) == SoundOpen::opened;
+    opened = is_regular_file(name) && sound_open(name, file, why) == SoundOpen::opened;
   }
   ~Probe() {
     if (opened) sound_close(file);

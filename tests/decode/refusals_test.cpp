@@ -214,6 +214,12 @@ TEST(AnyFormatHint, FollowsTheBoxOnlyWhereAnyFormatWouldCompare) {
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run_cli({"-a", c.file1, c.file2}).exit_status, c.compared ? 0 : 2);
   }
+  // A device that never ends: the WAV reader refuses it by its first bytes,
+  // and looking for the hint must not read it to its end.
+  const ProcessResult device = run_cli({plain16, "/dev/zero"});
+  EXPECT_EQ(device.err, "/dev/zero を開けませんでした\n");
+  EXPECT_EQ(device.exit_status, 2);
+
   // The bext chunk before the format chunk is what the default mode refuses:
   // the file as ffmpeg wrote it, with bext after fmt, compares.
   EXPECT_EQ(riff_chunk_ids(file_bytes(bwf_as_written)).at(0), "fmt ");
