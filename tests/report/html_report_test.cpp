@@ -198,17 +198,16 @@ TEST_P(PlotOrNot, OnlyDecodableSamplesAreDrawn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlotOrNot,
-                         testing::Values(PlotCase{"pcm8_mono", 1, 8, 1, true},
-                                         PlotCase{"pcm16_stereo", 1, 16, 2, true},
-                                         PlotCase{"pcm24_six_channels", 1, 24, 6, true},
-                                         PlotCase{"pcm32_ten_channels_capped", 1, 32, 10, true},
-                                         PlotCase{"pcm12_mono", 1, 12, 1, false},
-                                         PlotCase{"float32", 3, 32, 1, false},
-                                         PlotCase{"adpcm_tag", 2, 16, 1, false}),
-                         [](const testing::TestParamInfo<PlotCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlotOrNot,
+    testing::Values(PlotCase{"pcm8_mono", 1, 8, 1, true}, PlotCase{"pcm16_stereo", 1, 16, 2, true},
+                    PlotCase{"pcm24_six_channels", 1, 24, 6, true},
+                    PlotCase{"pcm32_ten_channels_capped", 1, 32, 10, true},
+                    PlotCase{"pcm12_mono", 1, 12, 1, false}, PlotCase{"float32", 3, 32, 1, false},
+                    PlotCase{"float64", 3, 64, 1, false}, PlotCase{"adpcm_tag", 2, 16, 1, false}),
+    [](const testing::TestParamInfo<PlotCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(HtmlReport, NeverWritesOverAnInputAndRefusesUnwritablePaths) {
   TempDir dir;

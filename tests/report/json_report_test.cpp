@@ -311,14 +311,17 @@ TEST(JsonSchema, RejectsDocumentsThatBreakTheSchema) {
       {"frames as text", [](json& d) { d["files"][1]["frames"] = "4000"; }},
       {"error beside a report", [](json& d) { d["error"] = "x"; }},
       {"frame_bytes zero", [](json& d) { d["frame_bytes"] = 0; }},
-      // What --any-format adds comes as a whole, and its sample kind is one
-      // that the comparison knows.
-      {"container without the rest", [](json& d) { d["files"][0]["container"] = "FLAC"; }},
-      {"unknown sample kind",
+      {"container alone", [](json& d) { d["files"][0]["container"] = "WAV (Microsoft)"; }},
+      {"sample_kind without encoding",
        [](json& d) {
-         d["files"][0]["container"] = "FLAC (Free Lossless Audio Codec)";
+         d["files"][1]["container"] = "WAV (Microsoft)";
+         d["files"][1]["sample_kind"] = "int16";
+       }},
+      {"unknown sample_kind",
+       [](json& d) {
+         d["files"][0]["container"] = "WAV (Microsoft)";
          d["files"][0]["encoding"] = "Signed 16 bit PCM";
-         d["files"][0]["sample_kind"] = "int 16";
+         d["files"][0]["sample_kind"] = "pcm16";
        }},
   };
   for (const auto& [name, change] : breaks) {

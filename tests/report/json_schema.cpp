@@ -60,6 +60,23 @@ class Validator {
         if (keyword == "minimum" ? v < bound : v > bound) {
           fail(path, value.dump() + " is beyond " + keyword + " " + argument.dump());
         }
+      } else if (keyword == "pattern") {
+        if (!value.is_string()) continue;
+        // Unanchored, as JSON Schema reads a pattern.
+        if (!std::regex_search(value.get<std::string>(),
+                               std::regex(argument.get<std::string>(), std::regex::ECMAScript))) {
+          fail(path, value.dump() + " does not match " + argument.dump());
+        }
+      } else if (keyword == "dependentRequired") {
+        if (!value.is_object()) continue;
+        for (const auto& [name, needed] : argument.items()) {
+          if (!value.contains(name)) continue;
+          for (const json& other : needed) {
+            if (!value.contains(other.get<std::string>())) {
+              fail(path, "has " + name + " without " + other.get<std::string>());
+            }
+          }
+        }
       } else if (keyword == "oneOf") {
         int matching = 0;
         for (const json& option : argument) {
@@ -69,21 +86,6 @@ class Validator {
         }
         if (matching != 1) {
           fail(path, "matches " + std::to_string(matching) + " of the oneOf schemas, not 1");
-        }
-      } else if (keyword == "pattern") {
-        if (!value.is_string()) continue;
-        if (!std::regex_search(value.get<std::string>(), std::regex(argument.get<std::string>()))) {
-          fail(path, value.dump() + " does not match " + argument.dump());
-        }
-      } else if (keyword == "dependentRequired") {
-        if (!value.is_object()) continue;
-        for (const auto& [name, needed] : argument.items()) {
-          if (!value.contains(name)) continue;
-          for (const json& other : needed) {
-            if (!value.contains(other.get<std::string>())) {
-              fail(path, "has " + name + " but lacks " + other.get<std::string>());
-            }
-          }
         }
       } else if (ignored().count(keyword) == 0) {
         fail(path, "schema: unsupported keyword " + keyword);

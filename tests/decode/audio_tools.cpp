@@ -1,0 +1,151 @@
+#include "tests/decode/audio_tools.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::uint32_t le32(const Bytes& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+         std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+void put_le32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+  for (std::size_t k = 0; k < 4; ++k) bytes[at + k] = static_cast<unsigned char>(value >> (8 * k));
+}
+
+struct ChunkSpan {
+  std::string id;
+  std::size_t from = 0;  // of its header
+  std::size_t to = 0;    // past its body and pad byte
+};
+
+std::vector<ChunkSpan> chunk_spans(const Bytes& file) {
+  std::vector<ChunkSpan> spans;
+  for (std::size_t at = 12; at + 8 <= file.size();) {
+    const std::size_t size = le32(file, at + 4);
+    const std::size_t to = std::min(file.size(), at + 8 + size + size % 2);
+    spans.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at),
+                                 file.begin() + static_cast<std::ptrdiff_t>(at + 4)),
+                     at, to});
+    at = to;
+  }
+  return spans;
+}
+
+}  // namespace
+
+Pcm noise_pcm(std::uint16_t channels, std::uint16_t bits, std::size_t frames,
+              std::uint32_t sample_rate, std::uint32_t seed) {
+  Pcm pcm{channels, sample_rate, bits, {}};
+  pcm.samples = noise(frames, pcm.frame_bytes(), seed);
+  return pcm;
+}
+
+Pcm drop_frames(const Pcm& pcm, std::size_t at, std::size_t frames) {
+  const std::size_t fb = pcm.frame_bytes();
+  Pcm out = pcm;
+  out.samples = cat(
+      {slice(pcm.samples, 0, at * fb), slice(pcm.samples, (at + frames) * fb, pcm.samples.size())});
+  return out;
+}
+
+Pcm corrupt_frames(const Pcm& pcm, std::size_t at, std::size_t frames) {
+  const std::size_t fb = pcm.frame_bytes();
+  Pcm out = pcm;
+  out.samples = corrupt(pcm.samples, at * fb, (at + frames) * fb);
+  return out;
+}
+
+Pcm insert_silence(const Pcm& pcm, std::size_t at, std::size_t frames) {
+  const std::size_t fb = pcm.frame_bytes();
+  // Silence of unsigned 8-bit samples is their middle value.
+  const Bytes silence(frames * fb, pcm.bits == 8 ? 0x80 : 0);
+  Pcm out = pcm;
+  out.samples = cat(
+      {slice(pcm.samples, 0, at * fb), silence, slice(pcm.samples, at * fb, pcm.samples.size())});
+  return out;
+}
+
+std::string write_plain_wav(const TempDir& dir, const std::string& name, const Pcm& pcm) {
+  return dir.write(name, WavFixture{.channels = pcm.channels,
+                                    .sample_rate = pcm.sample_rate,
+                                    .bits_per_sample = pcm.bits,
+                                    .samples = pcm.samples});
+}
+
+std::string write_int32_wav(const TempDir& dir, const std::string& name, const Pcm& pcm) {
+  const std::size_t width = pcm.bits / 8;
+  Bytes words;
+  words.reserve(pcm.samples.size() / width * 4);
+  for (std::size_t at = 0; at + width <= pcm.samples.size(); at += width) {
+    for (std::size_t k = width; k < 4; ++k) words.push_back(0);
+    for (std::size_t k = 0; k < width; ++k) words.push_back(pcm.samples[at + k]);
+    if (width == 1) words.back() ^= 0x80;
+  }
+  return dir.write(name, WavFixture{.channels = pcm.channels,
+                                    .sample_rate = pcm.sample_rate,
+                                    .bits_per_sample = 32,
+                                    .samples = words});
+}
+
+ProcessResult run_tool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"/usr/bin/env"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv);
+}
+
+void must_run(const std::vector<std::string>& args) {
+  const ProcessResult run = run_tool(args);
+  if (run.exit_status != 0) {
+    throw std::runtime_error(args.at(0) + " failed with status " + std::to_string(run.exit_status) +
+                             ": " + run.err);
+  }
+}
+
+std::vector<std::string> ffmpeg_args(const std::string& in, std::vector<std::string> options,
+                                     const std::string& out) {
+  std::vector<std::string> args{"ffmpeg", "-nostdin", "-hide_banner", "-loglevel",
+                                "error",  "-y",       "-i",           in};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(out);
+  return args;
+}
+
+bool ffmpeg_encodes(const std::string& encoder) {
+  const ProcessResult listed = run_tool({"ffmpeg", "-hide_banner", "-encoders"});
+  return listed.exit_status == 0 && listed.out.find(" " + encoder + " ") != std::string::npos;
+}
+
+std::vector<std::string> riff_chunk_ids(const Bytes& file) {
+  std::vector<std::string> ids;
+  for (const ChunkSpan& span : chunk_spans(file)) ids.push_back(span.id);
+  return ids;
+}
+
+std::uint16_t wav_format_tag(const Bytes& file) {
+  for (const ChunkSpan& span : chunk_spans(file)) {
+    if (span.id == "fmt " && span.from + 10 <= file.size()) {
+      return static_cast<std::uint16_t>(file[span.from + 8] | file[span.from + 9] << 8);
+    }
+  }
+  return 0;
+}
+
+Bytes chunk_moved_first(const Bytes& file, const std::string& id) {
+  const std::vector<ChunkSpan> spans = chunk_spans(file);
+  Bytes moved = slice(file, 0, 12);
+  for (const ChunkSpan& span : spans) {
+    if (span.id == id) moved = cat({moved, slice(file, span.from, span.to)});
+  }
+  for (const ChunkSpan& span : spans) {
+    if (span.id != id) moved = cat({moved, slice(file, span.from, span.to)});
+  }
+  if (moved.size() != file.size()) throw std::runtime_error("chunks do not cover the file");
+  put_le32(moved, 4, static_cast<std::uint32_t>(moved.size() - 8));
+  return moved;
+}
+
+Bytes file_bytes(const std::string& path) {
+  const std::string text = read_file(path);
+  return Bytes(text.begin(), text.end());
+}

@@ -1,0 +1,229 @@
+// What wavtwin-cli --any-format refuses to compare, and the one line that the
+// default mode adds when --any-format would compare what it refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/decode/audio_tools.h"
+#include "tests/support/process.h"
+#include "tests/support/wav_fixture.h"
+
+namespace {
+
+const std::string bad_format_box = "オーディオ形式が不正です\n";
+
+bool starts_with(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+// A lossy encoding that ffmpeg or sox writes, and libsndfile's name for it.
+struct Lossy {
+  const char* name;
+  const char* ffmpeg_encoder;  // empty for a file that sox writes
+  const char* extension;
+  std::uint32_t sample_rate;
+  const char* encoding;
+};
+
+void PrintTo(const Lossy& l, std::ostream* os) { *os << l.name; }
+
+class LossyInput : public testing::TestWithParam<Lossy> {};
+
+TEST_P(LossyInput, IsRefusedWithItsEncoding) {
+  const Lossy& lossy = GetParam();
+  if (*lossy.ffmpeg_encoder != '\0' && !ffmpeg_encodes(lossy.ffmpeg_encoder)) {
+    GTEST_SKIP() << "this ffmpeg has no " << lossy.ffmpeg_encoder << " encoder";
+  }
+  TempDir dir;
+  const std::uint16_t channels = *lossy.ffmpeg_encoder != '\0' ? 2 : 1;
+  const Pcm pcm = noise_pcm(channels, 16, lossy.sample_rate / 4, lossy.sample_rate);
+  const std::string plain = write_plain_wav(dir, "plain.wav", pcm);
+  const std::string encoded = (dir.path() / (std::string("lossy") + lossy.extension)).string();
+  if (*lossy.ffmpeg_encoder != '\0') {
+    must_run(ffmpeg_args(plain, {"-c:a", lossy.ffmpeg_encoder}, encoded));
+  } else {
+    must_run({"sox", plain, "-e", "gsm-full-rate", encoded});
+  }
+
+  const std::string box = encoded + " は非可逆圧縮（" + lossy.encoding + "）のため比較できません\n";
+  for (const auto& [file1, file2] : {std::pair{encoded, plain}, std::pair{plain, encoded}}) {
+    const ProcessResult run = run_cli({"-a", file1, file2});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, box);
+    EXPECT_EQ(run.exit_status, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoders, LossyInput,
+    testing::Values(Lossy{"mp3", "libmp3lame", ".mp3", 44100, "MPEG Layer III"},
+                    Lossy{"vorbis", "libvorbis", ".ogg", 44100, "Vorbis"},
+                    Lossy{"opus", "libopus", ".opus", 48000, "Opus"},
+                    Lossy{"ima_adpcm", "adpcm_ima_wav", ".wav", 44100, "IMA ADPCM"},
+                    Lossy{"ms_adpcm", "adpcm_ms", ".wav", 44100, "Microsoft ADPCM"},
+                    Lossy{"ulaw", "pcm_mulaw", ".wav", 8000, "U-Law"},
+                    Lossy{"alaw", "pcm_alaw", ".wav", 8000, "A-Law"},
+                    Lossy{"gsm_wav", "", ".wav", 8000, "GSM 6.10"}),
+    [](const testing::TestParamInfo<Lossy>& row) { return std::string(row.param.name); });
+
+TEST(AnyFormatRefusal, FilesThatDoNotOpenAreNamedWithTheReason) {
+  TempDir dir;
+  const std::string good = write_plain_wav(dir, "good.wav", noise_pcm(2, 16, 100));
+  const std::string text =
+      dir.write("notes.txt", Bytes{'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+  const std::string empty = dir.write("empty.flac", Bytes{});
+  const std::string missing = (dir.path() / "no such.flac").string();
+  const struct {
+    std::string file1, file2, refused, reason;  // reason: empty for libsndfile's own words
+  } cases[] = {
+      {good, missing, missing, "No such file or directory"},
+      {missing, good, missing, "No such file or directory"},
+      {good, text, text, ""},
+      {text, good, text, ""},
+      {good, empty, empty, ""},
+      {dir.path().string(), good, dir.path().string(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file1 + " " + c.file2);
+    const ProcessResult run = run_cli({"-a", c.file1, c.file2});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exit_status, 2);
+    const std::string start = c.refused + " を開けませんでした（";
+    ASSERT_TRUE(starts_with(run.err, start)) << run.err;
+    const std::string reason = run.err.substr(start.size());
+    ASSERT_GT(reason.size(), std::string("）\n").size()) << run.err;
+    EXPECT_EQ(reason.substr(reason.size() - std::string("）\n").size()), "）\n");
+    if (!c.reason.empty()) {
+      EXPECT_EQ(reason, c.reason + "）\n");
+    }
+  }
+}
+
+// Damage that shows only while the file is decoded: the header is sound, so
+// the file opens, and the run stops at the damage.
+TEST(AnyFormatRefusal, ADamagedFlacIsNamedAsUnreadable) {
+  TempDir dir;
+  const Pcm pcm = noise_pcm(2, 24, 22050);
+  const std::string wav = write_plain_wav(dir, "sound.wav", pcm);
+  const std::string whole = (dir.path() / "whole.flac").string();
+  must_run({"flac", "--silent", "--force", "-o", whole, wav});
+  const Bytes flac = file_bytes(whole);
+  const std::string cut = dir.write("cut.flac", slice(flac, 0, flac.size() / 2));
+  const std::string overwritten =
+      dir.write("overwritten.flac", cat({slice(flac, 0, flac.size() / 2), Bytes(64, 'X'),
+                                         slice(flac, flac.size() / 2 + 64, flac.size())}));
+  const struct {
+    std::string file1, file2, damaged;
+  } cases[] = {
+      {whole, cut, cut},
+      {cut, whole, cut},
+      {whole, overwritten, overwritten},
+      {overwritten, wav, overwritten},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file1 + " " + c.file2);
+    const ProcessResult run = run_cli({"-a", c.file1, c.file2});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_TRUE(starts_with(run.err, c.damaged + " を読みこめませんでした（")) << run.err;
+    EXPECT_EQ(run.out.find("比較終了"), std::string::npos) << run.out;
+  }
+}
+
+TEST(AnyFormatRefusal, FormatsThatDisagreeAreRefused) {
+  TempDir dir;
+  const auto flac_of = [&](const std::string& stem, const Pcm& pcm) {
+    const std::string wav = write_plain_wav(dir, stem + ".wav", pcm);
+    const std::string out = (dir.path() / (stem + ".flac")).string();
+    must_run({"flac", "--silent", "--force", "--channel-map=none", "-o", out, wav});
+    return out;
+  };
+  const std::string stereo24 = flac_of("stereo24", noise_pcm(2, 24, 4000));
+  const std::string stereo16 = flac_of("stereo16", noise_pcm(2, 16, 4000));
+  const std::string rate48k = flac_of("rate48k", noise_pcm(2, 24, 4000, 48000));
+  const std::string six24 = flac_of("six24", noise_pcm(6, 24, 4000));
+  const std::string float_wav = (dir.path() / "float.wav").string();
+  must_run({"sox", (dir.path() / "stereo24.wav").string(), "-e", "floating-point", "-b", "32",
+            float_wav});
+  const struct {
+    std::string file1, file2;
+  } cases[] = {
+      {stereo16, stereo24}, {stereo24, rate48k},   {stereo24, six24},
+      {six24, stereo24},    {stereo24, float_wav},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file1 + " " + c.file2);
+    const ProcessResult run = run_cli({"-a", c.file1, c.file2});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, bad_format_box);
+    EXPECT_EQ(run.exit_status, 2);
+  }
+}
+
+// Without --any-format: the box, and after it the hint only where
+// --any-format would compare the pair, which it then does.
+TEST(AnyFormatHint, FollowsTheBoxOnlyWhereAnyFormatWouldCompare) {
+  TempDir dir;
+  const Pcm s24 = noise_pcm(2, 24, 4000);
+  const Pcm s16 = noise_pcm(2, 16, 4000);
+  const std::string plain24 = write_plain_wav(dir, "plain24.wav", s24);
+  const std::string plain16 = write_plain_wav(dir, "plain16.wav", s16);
+  const std::string extensible = (dir.path() / "extensible.wav").string();
+  must_run({"sox", plain24, extensible});
+  const std::string flac = (dir.path() / "sound.flac").string();
+  must_run({"flac", "--silent", "--force", "-o", flac, plain24});
+  const std::string bwf_as_written = (dir.path() / "bwf.wav").string();
+  must_run(ffmpeg_args(plain16, {"-c:a", "pcm_s16le", "-write_bext", "1"}, bwf_as_written));
+  const std::string bwf =
+      dir.write("bext-first.wav", chunk_moved_first(file_bytes(bwf_as_written), "bext"));
+  const std::string mp3 = (dir.path() / "sound.mp3").string();
+  const bool have_mp3 = ffmpeg_encodes("libmp3lame");
+  if (have_mp3) must_run(ffmpeg_args(plain16, {"-c:a", "libmp3lame"}, mp3));
+  const std::string text = dir.write("notes.txt", Bytes{'t', 'e', 'x', 't'});
+  const std::string missing = (dir.path() / "missing.wav").string();
+
+  const std::string wavex24 = "WAVEX (Microsoft), Signed 24 bit PCM";
+  const std::string decoded = "wavtwin-cli: --any-format compares ";
+  const struct {
+    std::string file1, file2, err;
+    bool compared;  // by --any-format
+  } cases[] = {
+      {extensible, extensible,
+       bad_format_box + decoded + "the two files by their decoded samples (" + wavex24 + "; " +
+           wavex24 + ")\n",
+       true},
+      {plain24, flac,
+       flac + " を開けませんでした\n" + decoded + flac +
+           " by its decoded samples (FLAC (Free Lossless Audio Codec), Signed 24 bit PCM)\n",
+       true},
+      {bwf, plain16,
+       bwf + " を開けませんでした\n" + decoded + bwf +
+           " by its decoded samples (WAV (Microsoft), Signed 16 bit PCM)\n",
+       true},
+      {plain16, missing, missing + " を開けませんでした\n", false},
+      {text, plain16, text + " を開けませんでした\n", false},
+      {plain16, plain24, bad_format_box, false},
+      {plain16, have_mp3 ? mp3 : missing, (have_mp3 ? mp3 : missing) + " を開けませんでした\n",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file1 + " " + c.file2);
+    const ProcessResult run = run_cli({c.file1, c.file2});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run_cli({"-a", c.file1, c.file2}).exit_status, c.compared ? 0 : 2);
+  }
+  // A device that never ends: the WAV reader refuses it by its first bytes,
+  // and looking for the hint must not read it to its end.
+  const ProcessResult device = run_cli({plain16, "/dev/zero"});
+  EXPECT_EQ(device.err, "/dev/zero を開けませんでした\n");
+  EXPECT_EQ(device.exit_status, 2);
+
+  // The bext chunk before the format chunk is what the default mode refuses:
+  // the file as ffmpeg wrote it, with bext after fmt, compares.
+  EXPECT_EQ(riff_chunk_ids(file_bytes(bwf_as_written)).at(0), "fmt ");
+  EXPECT_EQ(run_cli({bwf_as_written, plain16}).exit_status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// wavtwin-cli --any-format with --json and --html, and with a file that
+// arrives through a pipe.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/decode/audio_tools.h"
+#include "tests/report/json_schema.h"
+#include "tests/support/process.h"
+#include "tests/support/wav_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+const json& report_schema() {
+  static const json schema = json::parse(read_file(REPORT_SCHEMA_PATH));
+  return schema;
+}
+
+std::string flac_of(const TempDir& dir, const std::string& stem, const Pcm& pcm) {
+  const std::string wav = write_plain_wav(dir, stem + ".wav", pcm);
+  const std::string out = (dir.path() / (stem + ".flac")).string();
+  must_run({"flac", "--silent", "--force", "-o", out, wav});
+  return out;
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+std::string section(const std::string& html, std::size_t number) {
+  const std::string start = "<section id=\"difference-" + std::to_string(number) + "\">";
+  const std::size_t from = html.find(start);
+  if (from == std::string::npos) return "";
+  return html.substr(from, html.find("</section>", from) - from);
+}
+
+struct Described {
+  std::string container, encoding, sample_kind;
+};
+
+TEST(AnyFormatJson, FollowsTheSchemaAndDescribesEachFile) {
+  TempDir dir;
+  const Pcm s24 = noise_pcm(2, 24, 6000);
+  const Pcm u8 = noise_pcm(1, 8, 6000, 22050);
+  const std::string wav24 = write_plain_wav(dir, "s24.wav", s24);
+  const std::string flac24 = flac_of(dir, "s24", s24);
+  const std::string flac24_drop = flac_of(dir, "s24-drop", drop_frames(s24, 2000, 30));
+  const std::string wav8 = write_plain_wav(dir, "u8.wav", u8);
+  const std::string aiff8 = (dir.path() / "s8.aiff").string();
+  must_run({"sox", wav8, "-e", "signed-integer", "-b", "8", aiff8});
+  const std::string float_wav = (dir.path() / "float.wav").string();
+  must_run({"sox", wav24, "-e", "floating-point", "-b", "32", float_wav});
+  const std::string double_wav = (dir.path() / "double.wav").string();
+  must_run({"sox", wav24, "-e", "floating-point", "-b", "64", double_wav});
+
+  const Described flac_int24{"FLAC (Free Lossless Audio Codec)", "Signed 24 bit PCM", "int24"};
+  const Described wav_int24{"WAV (Microsoft)", "Signed 24 bit PCM", "int24"};
+  const Described wav_uint8{"WAV (Microsoft)", "Unsigned 8 bit PCM", "int8"};
+  const Described aiff_int8{"AIFF (Apple/SGI)", "Signed 8 bit PCM", "int8"};
+  const Described wav_float{"WAV (Microsoft)", "32 bit float", "float"};
+  const Described wav_double{"WAV (Microsoft)", "64 bit float", "double"};
+  const struct {
+    std::string file1, file2;
+    Described one, two;
+    int status;
+  } cases[] = {
+      {flac24, wav24, flac_int24, wav_int24, 0},
+      {flac24, flac24_drop, flac_int24, flac_int24, 1},
+      {wav8, aiff8, wav_uint8, aiff_int8, 0},
+      {float_wav, float_wav, wav_float, wav_float, 0},
+      {double_wav, double_wav, wav_double, wav_double, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file1 + " " + c.file2);
+    const ProcessResult log = run_cli({"-a", c.file1, c.file2});
+    const ProcessResult run = run_cli({"--json", "-a", c.file1, c.file2});
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(log.exit_status, c.status);
+    EXPECT_EQ(run.err, "");
+    const json doc = json::parse(run.out);
+    EXPECT_THAT(schema_violations(report_schema(), doc), IsEmpty());
+    ASSERT_EQ(doc["files"].size(), 2u);
+    const Described* described[] = {&c.one, &c.two};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const json& file = doc["files"][k];
+      EXPECT_EQ(file["container"], described[k]->container) << k;
+      EXPECT_EQ(file["encoding"], described[k]->encoding) << k;
+      EXPECT_EQ(file["sample_kind"], described[k]->sample_kind) << k;
+    }
+    EXPECT_EQ(doc["files"][0]["name"], c.file1);
+    EXPECT_EQ(doc["files"][1]["name"], c.file2);
+  }
+
+  // The differences and the summary are those of the plain 32-bit files of
+  // the same samples, which describe no container.
+  const std::string a32 = write_int32_wav(dir, "a32.wav", s24);
+  const std::string b32 = write_int32_wav(dir, "b32.wav", drop_frames(s24, 2000, 30));
+  const json plain = json::parse(run_cli({"--json", a32, b32}).out);
+  const json decoded = json::parse(run_cli({"--json", "-a", flac24, flac24_drop}).out);
+  ASSERT_THAT(schema_violations(report_schema(), plain), IsEmpty());
+  ASSERT_FALSE(plain["differences"].empty());
+  EXPECT_EQ(decoded["differences"], plain["differences"]);
+  EXPECT_EQ(decoded["summary"], plain["summary"]);
+  EXPECT_EQ(decoded["frame_bytes"], plain["frame_bytes"]);
+  EXPECT_FALSE(plain["files"][0].contains("container"));
+}
+
+TEST(AnyFormatJson, ARefusalIsTheErrorDocument) {
+  TempDir dir;
+  const std::string missing = (dir.path() / "missing.flac").string();
+  const std::string flac24 = flac_of(dir, "s24", noise_pcm(2, 24, 1000));
+  const std::string flac16 = flac_of(dir, "s16", noise_pcm(2, 16, 1000));
+  for (const auto& [file1, file2] : {std::pair{flac24, missing}, std::pair{flac24, flac16}}) {
+    SCOPED_TRACE(file2);
+    const ProcessResult run = run_cli({"--json", "-a", file1, file2});
+    EXPECT_EQ(run.exit_status, 2);
+    const json doc = json::parse(run.out);
+    EXPECT_THAT(schema_violations(report_schema(), doc), IsEmpty());
+    ASSERT_TRUE(doc.contains("error"));
+    EXPECT_EQ(run.err, doc["error"].get<std::string>() + "\n");
+  }
+}
+
+TEST(AnyFormatHtml, ADropIsPlottedAsInThePlainFiles) {
+  TempDir dir;
+  const Pcm s24 = noise_pcm(2, 24, 6000);
+  const Pcm edited = drop_frames(corrupt_frames(s24, 3000, 4), 3004, 25);
+  const std::string original = flac_of(dir, "original", s24);
+  const std::string copy = flac_of(dir, "copy", edited);
+  const std::string a32 = write_int32_wav(dir, "a32.wav", s24);
+  const std::string b32 = write_int32_wav(dir, "b32.wav", edited);
+  const std::string decoded_report = (dir.path() / "decoded.html").string();
+  const std::string plain_report = (dir.path() / "plain.html").string();
+
+  const ProcessResult decoded = run_cli({"--html", decoded_report, "-a", original, copy});
+  const ProcessResult plain = run_cli({"--html", plain_report, a32, b32});
+  EXPECT_EQ(decoded.exit_status, 1);
+  EXPECT_EQ(decoded.err, "");
+  EXPECT_EQ(decoded.out, plain.out);
+  const std::string html = read_file(decoded_report);
+  const std::string s = section(html, 1);
+  EXPECT_EQ(count(s, "<svg "), 1u);
+  EXPECT_THAT(s, Not(HasSubstr("no plot")));
+  EXPECT_THAT(s, HasSubstr("4 frames corrupted, then file 2 dropped 25 frames"));
+  EXPECT_EQ(s, section(read_file(plain_report), 1));
+}
+
+// Decoded floats are drawn too (a WAV file's own floats are not, without
+// --any-format): a float WAV from sox against a copy with a drop.
+TEST(AnyFormatHtml, DecodedFloatsArePlotted) {
+  TempDir dir;
+  const Pcm s16 = noise_pcm(2, 16, 4000);
+  const std::string original = (dir.path() / "original.wav").string();
+  const std::string copy = (dir.path() / "copy.wav").string();
+  must_run(
+      {"sox", write_plain_wav(dir, "a16.wav", s16), "-e", "floating-point", "-b", "32", original});
+  must_run({"sox", write_plain_wav(dir, "b16.wav", drop_frames(s16, 2000, 30)), "-e",
+            "floating-point", "-b", "32", copy});
+  for (const bool any_format : {true, false}) {
+    SCOPED_TRACE(any_format ? "-a" : "without -a");
+    const std::string report = (dir.path() / "report.html").string();
+    std::vector<std::string> args = {"--html", report, original, copy};
+    if (any_format) args.insert(args.begin(), "-a");
+    const ProcessResult run = run_cli(args);
+    EXPECT_EQ(run.exit_status, 1);
+    const std::string s = section(read_file(report), 1);
+    EXPECT_THAT(s, HasSubstr("file 2 dropped 30 frames"));
+    EXPECT_EQ(count(s, "<svg "), any_format ? 1u : 0u);
+    EXPECT_EQ(count(s, "no plot"), any_format ? 0u : 1u);
+  }
+}
+
+// A file that arrives through a pipe is read whole first; its log is the one
+// of the file itself. The files are larger than a pipe holds at once.
+TEST(AnyFormatPipe, APipedFileGivesTheLogOfTheFile) {
+  TempDir dir;
+  const Pcm s24 = noise_pcm(2, 24, 30000);
+  const Pcm edited = drop_frames(s24, 12500, 60);
+  const std::string flac = flac_of(dir, "original", s24);
+  const std::string wav = write_plain_wav(dir, "copy.wav", edited);
+  const std::string extensible = (dir.path() / "copy-extensible.wav").string();
+  must_run({"sox", wav, extensible});
+  for (const std::string& copy : {wav, extensible}) {
+    SCOPED_TRACE(copy);
+    const ProcessResult regular = run_cli({"-a", flac, copy});
+    ASSERT_EQ(regular.exit_status, 1);
+    const struct {
+      const char* command;
+    } shapes[] = {
+        {"exec \"$0\" -a <(cat \"$1\") \"$2\""},
+        {"exec \"$0\" -a \"$1\" <(cat \"$2\")"},
+        {"cat \"$1\" | exec \"$0\" -a /dev/stdin \"$2\""},
+    };
+    for (const auto& shape : shapes) {
+      SCOPED_TRACE(shape.command);
+      const ProcessResult piped =
+          run_process({"/bin/bash", "-c", shape.command, cli_path(), flac, copy});
+      EXPECT_EQ(piped.exit_status, regular.exit_status);
+      EXPECT_EQ(piped.err, "");
+      EXPECT_EQ(piped.out, regular.out);
+    }
+  }
+}
+
+}  // namespace
