@@ -108,7 +108,8 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   if (!open_one(file1_name, 1, sound1, sink) || !open_one(file2_name, 2, sound2, sink)) {
     return refused;
   }
-  // Up to 1024 channels of 64-bit samples: a frame's bytes always fit.
+  // A frame's bytes must fit the 16-bit block alignment of the description
+  // (libsndfile itself opens no more than 1024 channels).
   if (!formats_agree(sound1.file, sound2.file) ||
       sound1.file.channels > std::numeric_limits<std::int16_t>::max() / 8) {
     sink.refused({RefusalKind::bad_format, 0, {}});
