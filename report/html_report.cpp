@@ -98,7 +98,10 @@ std::string files_table(const RunReport& report) {
   }
   out += row("sample rate", num(f[0].sample_rate), num(f[1].sample_rate), true);
   out += row("channels", num(f[0].channels), num(f[1].channels), true);
-  out += row("bits per sample", num(f[0].bits_per_sample), num(f[1].bits_per_sample), true);
+  // Decoded integers are compared as 32-bit ones whatever their depth,
+  // which the sample kind gives.
+  out += row(f[0].decoded ? "bits per sample (as compared)" : "bits per sample",
+             num(f[0].bits_per_sample), num(f[1].bits_per_sample), true);
   out += row("frames loaded", num(f[0].frames), num(f[1].frames), true);
   out += row("leading silence (frames)", num(f[0].silence_frames), num(f[1].silence_frames), true);
   out += row("not compared (frames)", num(report.summary.not_compared1),

@@ -356,6 +356,7 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
   report.files[0].decoded = DecodedFormat{"WAV (Microsoft)", "Signed 16 bit PCM", "int16"};
   report.files[1].decoded =
       DecodedFormat{"FLAC (Free Lossless Audio Codec)", "Signed 24 bit PCM", "int24"};
+  expected[4][0] = "bits per sample (as compared)";
   expected.insert(expected.begin() + 2,
                   {{"container", "WAV (Microsoft)", "FLAC (Free Lossless Audio Codec)"},
                    {"encoding", "Signed 16 bit PCM", "Signed 24 bit PCM"},
