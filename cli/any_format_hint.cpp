@@ -47,11 +47,7 @@ std::optional<std::string> any_format_hint(const RefusalKept& kept, const std::s
     const Probe probe1(file1);
     const Probe probe2(file2);
     if (!probe1.opened || !probe2.opened) return std::nullopt;
-    const SoundFile& a = probe1.file;
-    const SoundFile& b = probe2.file;
-    if (a.sample_rate != b.sample_rate || a.channels != b.channels || !(a.kind == b.kind)) {
-      return std::nullopt;
-    }
+    if (!sound_formats_agree(probe1.file, probe2.file)) return std::nullopt;
     return "wavtwin-cli: --any-format compares the two files by their decoded samples (" +
            probe1.described() + "; " + probe2.described() + ")";
   }

@@ -31,10 +31,6 @@ bool open_one(const std::string& name, int which, OpenSound& sound, RunSink& sin
   return false;
 }
 
-bool formats_agree(const SoundFile& a, const SoundFile& b) {
-  return a.sample_rate == b.sample_rate && a.channels == b.channels && a.kind == b.kind;
-}
-
 std::uint32_t clamped32(std::uint64_t value) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, 0xffffffffu));
 }
@@ -110,7 +106,7 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   }
   // A frame's bytes must fit the 16-bit block alignment of the description
   // (libsndfile itself opens no more than 1024 channels).
-  if (!formats_agree(sound1.file, sound2.file) ||
+  if (!sound_formats_agree(sound1.file, sound2.file) ||
       sound1.file.channels > std::numeric_limits<std::int16_t>::max() / 8) {
     sink.refused({RefusalKind::bad_format, 0, {}});
     return refused;

@@ -9,7 +9,7 @@ namespace wavtwin {
 
 ReadAhead::ReadAhead(const StreamSource& source, std::uint64_t block_bytes, std::size_t blocks)
     : inner_(source),
-      block_bytes_(std::max(block_bytes - block_bytes % source.frame_bytes, source.frame_bytes)),
+      block_bytes_(whole_frames(block_bytes, source.frame_bytes)),
       blocks_(std::max<std::size_t>(blocks, 1)),
       half_(std::max<std::size_t>(blocks_.size() / 2, 1)) {
   for (Block& block : blocks_) block.bytes.reset(new unsigned char[block_bytes_]);

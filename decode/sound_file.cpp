@@ -126,8 +126,9 @@ void to_little_endian(unsigned char* bytes, std::uint64_t count) {
 }
 
 sf_count_t read_frames(SoundFile& file, unsigned char* into, sf_count_t frames) {
-  // `into` lies on a frame boundary of a page-aligned buffer, so it is
-  // aligned for the decoder's words.
+  // `into` is the start of a frame in a buffer aligned for any word (a
+  // stream window's pages, a read-ahead's blocks), so it is aligned for the
+  // decoder's words.
   switch (file.kind.type) {
     case SampleKind::Type::integer:
       return sf_readf_int(file.sf, reinterpret_cast<int*>(into), frames);
@@ -235,6 +236,10 @@ StreamSource decoded_source(SoundFile& file) {
   source.frame_bytes = static_cast<std::uint64_t>(decoded_frame_bytes(file));
   source.why_failed = decoded_failure;
   return source;
+}
+
+bool sound_formats_agree(const SoundFile& a, const SoundFile& b) {
+  return a.sample_rate == b.sample_rate && a.channels == b.channels && a.kind == b.kind;
 }
 
 std::string container_name(const SoundFile& file) {

@@ -58,6 +58,11 @@ std::int64_t decoded_frame_bytes(const SoundFile& file);
 // outlive it.
 StreamSource decoded_source(SoundFile& file);
 
+// Whether the two can be compared by their decoded samples: the same sample
+// rate, channel count and sample kind, whatever the containers and
+// encodings.
+bool sound_formats_agree(const SoundFile& a, const SoundFile& b);
+
 // The container's and the encoding's names, as libsndfile gives them.
 std::string container_name(const SoundFile& file);
 std::string encoding_name(const SoundFile& file);

@@ -66,9 +66,7 @@ bool read_until(StreamWindow& window, std::uint64_t until) {
   }
   while (held_end(window) < until) {
     std::uint64_t count = std::min(block_bytes, until - held_end(window));
-    if (source.read != nullptr) {
-      count = std::max(count - count % source.frame_bytes, source.frame_bytes);
-    }
+    if (source.read != nullptr) count = whole_frames(count, source.frame_bytes);
     const std::int64_t n =
         source.read != nullptr
             ? source.read(source.state, held_end(window), bytes + window.held, count)
@@ -163,8 +161,7 @@ bool hold_source_whole(const StreamSource& source, StreamWindow& window) {
   window = StreamWindow{};
   std::optional<SampleBuffer> memory = SampleBuffer::reserve(block_bytes);
   if (!memory) return false;
-  const std::uint64_t piece =
-      std::max(block_bytes - block_bytes % source.frame_bytes, source.frame_bytes);
+  const std::uint64_t piece = whole_frames(block_bytes, source.frame_bytes);
   std::uint64_t size = 0;
   for (;;) {
     if (memory->capacity() - size < piece && !memory->grow(std::max(size * 2, size + piece))) {

@@ -38,6 +38,12 @@ struct StreamSource {
   std::string_view (*why_failed)(const void* state) = nullptr;
 };
 
+// `bytes` rounded down to whole frames, and one frame at least: what a read
+// from a source may ask for.
+inline std::uint64_t whole_frames(std::uint64_t bytes, std::uint64_t frame_bytes) {
+  return bytes < frame_bytes ? frame_bytes : bytes - bytes % frame_bytes;
+}
+
 struct StreamWindow {
   int fd = -1;                    // read with pread; -1 when held whole
   StreamSource source{};          // read through instead of pread when it has a `read`

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/decode/audio_tools.h"
+#include "tests/report/html_sections.h"
 #include "tests/report/json_schema.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
@@ -28,21 +29,6 @@ std::string flac_of(const TempDir& dir, const std::string& stem, const Pcm& pcm)
   const std::string out = (dir.path() / (stem + ".flac")).string();
   must_run({"flac", "--silent", "--force", "-o", out, wav});
   return out;
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
-}
-
-std::string section(const std::string& html, std::size_t number) {
-  const std::string start = "<section id=\"difference-" + std::to_string(number) + "\">";
-  const std::size_t from = html.find(start);
-  if (from == std::string::npos) return "";
-  return html.substr(from, html.find("</section>", from) - from);
 }
 
 struct Described {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "tests/report/html_sections.h"
 #include "tests/report/report_fixtures.h"
 #include "tests/support/process.h"
 
@@ -23,14 +24,6 @@ std::vector<std::string> chromium_args(const TempDir& dir) {
           // Paint everything before the page counts as loaded.
           "--run-all-compositor-stages-before-draw", "--virtual-time-budget=5000",
           "--user-data-dir=" + (dir.path() / "profile").string()};
-}
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
 }
 
 std::uint32_t big_endian32(const std::string& bytes, std::size_t at) {

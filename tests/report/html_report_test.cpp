@@ -13,6 +13,7 @@
 #include <regex>
 
 #include "log/log_text.h"
+#include "tests/report/html_sections.h"
 #include "tests/report/report_fixtures.h"
 #include "tests/support/process.h"
 
@@ -22,14 +23,6 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 // The log's lines of each difference: from its mismatch line up to the
 // empty line after it (or the not-found line).
@@ -51,13 +44,6 @@ std::vector<std::string> difference_blocks(const std::string& log) {
     }
   }
   return blocks;
-}
-
-std::string section(const std::string& html, std::size_t number) {
-  const std::string start = "<section id=\"difference-" + std::to_string(number) + "\">";
-  const std::size_t from = html.find(start);
-  if (from == std::string::npos) return "";
-  return html.substr(from, html.find("</section>", from) - from);
 }
 
 void expect_self_contained(const std::string& html) {
