@@ -5,18 +5,19 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/any_format_hint.h"
 #include "cli/command_line.h"
-#include "cli/comparison_for.h"
 #include "cli/exit_status.h"
+#include "cli/output.h"
 #include "cli/progress_line.h"
 #include "cli/recursive/folder_mode.h"
 #include "cli/report_mode.h"
-#include "cli/terminal_window.h"
+#include "cli/run_setup.h"
 #include "cli/version.h"
-#include "log/log_printer.h"
 #include "report/json_report.h"
 
 using namespace wavtwin;
@@ -83,15 +84,16 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   const CommandLine cl = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  Output out(stdout, OnWriteFailure::end_program);
   switch (cl.action) {
     case CommandLine::Action::help:
-      write_line(stdout, std::string(usage_text, std::char_traits<char>::length(usage_text) - 1));
+      out.write_line(std::string_view(usage_text, std::char_traits<char>::length(usage_text) - 1));
       return exit_same;
-    case CommandLine::Action::version: write_line(stdout, version_text()); return exit_same;
+    case CommandLine::Action::version: out.write_line(version_text()); return exit_same;
     case CommandLine::Action::usage_error:
       std::fprintf(stderr, "wavtwin-cli: %s\nTry 'wavtwin-cli --help' for more information.\n",
                    cl.error.c_str());
-      if (cl.json) write_line(stdout, json_error(cl.error));
+      if (cl.json) out.write_line(json_error(cl.error));
       return exit_trouble;
     case CommandLine::Action::compare: break;
   }
@@ -99,16 +101,15 @@ int main(int argc, char** argv) {
   if (cl.recursive) return run_folders(cl);
   if (cl.json || cl.html_report) return run_with_reports(cl);
 
-  TerminalWindow terminal(stdout, stderr);
+  Output err(stderr, OnWriteFailure::end_program);
   ProgressLine line(stdout, stderr);
-  ProgressAwareWindow window(terminal, line);
-  LogPrinter log(window);
-  RefusalKept refusal;
-  TeeSink sink(log, refusal);
-  const RunResult result =
-      comparison_for(cl.any_format)(cl.file1, cl.file2, sink, cl.progress ? &line : nullptr);
-  line.erase();
-  terminal.flush();
-  if (!cl.any_format) tell_any_format_hint(refusal, cl);
+  RunSetup setup;
+  setup.any_format = cl.any_format;
+  setup.log = &out;
+  setup.boxes = &err;
+  setup.progress = cl.progress ? &line : nullptr;
+  CliRun run(std::move(setup), cl.file1, cl.file2);
+  const RunResult result = run.run();
+  if (!cl.any_format) tell_any_format_hint(run.refusal(), cl);
   return exit_status_of(result);
 }

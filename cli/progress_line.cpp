@@ -3,19 +3,18 @@
 #include <unistd.h>
 
 #include <cinttypes>
+#include <utility>
 
 namespace wavtwin {
 
 namespace {
 
 constexpr auto redraw_every = std::chrono::milliseconds(200);
-
-// "\r" goes back to the start of the line, "ESC [K" clears it from there.
-constexpr const char* clear_line = "\r\x1b[K";
+constexpr auto first_draw_after = std::chrono::seconds(1);
 
 }  // namespace
 
-std::string progress_text(const RunProgressFacts& facts, double seconds) {
+std::string run_progress_text(const RunProgressFacts& facts, double seconds) {
   const double done =
       facts.frames_total > 0 ? static_cast<double>(facts.frames_done) / facts.frames_total : 1.0;
   const double mb_per_s = seconds > 0 ? facts.bytes_read / seconds / 1e6 : 0;
@@ -31,39 +30,31 @@ std::string progress_text(const RunProgressFacts& facts, double seconds) {
   return text;
 }
 
-ProgressLine::ProgressLine(std::FILE* out, std::FILE* err)
+ProgressLine::ProgressLine(std::FILE* out, std::FILE* err, ProgressClock clock)
     : out_(out),
-      err_(err),
-      drawn_on_terminal_(isatty(fileno(err)) == 1),
-      shares_terminal_(drawn_on_terminal_ && isatty(fileno(out)) == 1) {}
+      writer_(err, true, Redraw::clear_first),
+      shares_terminal_(writer_.on_terminal() && isatty(fileno(out)) == 1),
+      clock_(std::move(clock)),
+      start_(clock_()),
+      next_draw_(start_ + first_draw_after) {}
 
 void ProgressLine::advanced(const RunProgressFacts& facts) {
-  if (!drawn_on_terminal_) return;
-  const Clock::time_point now = Clock::now();
+  if (!writer_.on_terminal()) return;
+  const TimePoint now = clock_();
   if (now < next_draw_) return;
   next_draw_ = now + redraw_every;
   if (shares_terminal_) std::fflush(out_);
-  const double seconds = std::chrono::duration<double>(now - start_).count();
-  std::fprintf(err_, "%s%s", clear_line, progress_text(facts, seconds).c_str());
-  std::fflush(err_);
-  shown_ = true;
-}
-
-void ProgressLine::erase() {
-  if (!shown_) return;
-  std::fputs(clear_line, err_);
-  std::fflush(err_);
-  shown_ = false;
+  writer_.show(run_progress_text(facts, std::chrono::duration<double>(now - start_).count()));
 }
 
 void ProgressAwareWindow::add_line(const std::string& line) {
-  if (line_.shares_terminal()) line_.erase();
+  if (line_ != nullptr && line_->shares_terminal()) line_->erase();
   inner_.add_line(line);
 }
 
 void ProgressAwareWindow::message_box(const std::string& text, const std::string& caption,
                                       int flags) {
-  line_.erase();
+  if (line_ != nullptr) line_->erase();
   inner_.message_box(text, caption, flags);
 }
 

@@ -1,19 +1,20 @@
-// The run's window operations on a terminal: log lines go to standard
-// output, an error box becomes one line on standard error, and there are no
-// events to handle. The lines reach the reader at the run's event points,
+// The run's window operations in wavtwin-cli: log lines go to the log's
+// Output, an error box becomes one line on the boxes' Output, and there are
+// no events to handle. The lines reach the reader at the run's event points,
 // where the window would repaint, and before a box, so that a run with
-// thousands of differences does not pay a write for every line.
+// thousands of differences does not pay a write for every line. What a
+// failed write does is the Outputs' business.
 #pragma once
 
-#include <cstdio>
-
+#include "cli/output.h"
 #include "log/window_ops.h"
 
 namespace wavtwin {
 
 class TerminalWindow : public WindowOps {
  public:
-  TerminalWindow(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  // No log is written when `log` is null (--json has the document there).
+  TerminalWindow(Output* log, Output& boxes) : log_(log), boxes_(boxes) {}
 
   void add_line(const std::string& line) override;
   void process_messages() override;
@@ -23,20 +24,8 @@ class TerminalWindow : public WindowOps {
   void flush();
 
  private:
-  std::FILE* out_;
-  std::FILE* err_;
+  Output* log_;
+  Output& boxes_;
 };
-
-// The one policy for output that cannot be written: a reader that has gone
-// away (EPIPE) is trouble but no news; any other failure gets a message on
-// standard error.
-void tell_write_error(int error);
-
-// Writes a whole line, and flushes it with write_line. A reader that has gone
-// away (`| head`) ends the program quietly; any other write failure ends it
-// with a message.
-void put_line(std::FILE* stream, const std::string& line);
-void flush_stream(std::FILE* stream);
-void write_line(std::FILE* stream, const std::string& line);
 
 }  // namespace wavtwin

@@ -95,6 +95,7 @@ RunResult compare_streams(LoadedPair& loaded, std::int64_t frame_bytes, const st
   // load box, as at the load.
   bool in_step = true;
   while (in_step) {
+    if (!sink.keep_going()) return RunResult{false, 0, 0, 0, 0, 0, true};
     if (const int failed = refill(s, loaded, static_cast<std::uint64_t>(fb))) {
       return load_failed(failed);
     }

@@ -18,7 +18,7 @@ namespace wavtwin {
 // How a run ended, for callers that act on it (the command line's exit
 // status); the window ignores it.
 struct RunResult {
-  bool summarised;  // false when the run was refused before the walk
+  bool summarised;  // false when the run was refused or stopped
   std::int64_t compared;
   std::int64_t differences;
   std::int64_t dropped;
@@ -26,6 +26,9 @@ struct RunResult {
   // first; at most one of the two is above 0.
   std::int64_t not_compared1;
   std::int64_t not_compared2;
+  // The sink asked the run to stop (keep_going() turned false); the run told
+  // no event after that, not even the summary.
+  bool stopped = false;
 };
 
 // File `which` (1 or 2) is about to be loaded.
@@ -132,10 +135,14 @@ struct RunRefused {
 
 // Receives a run's events in the order the run finds them. A sink may take
 // its time in any of them (the window handles its events there, and may
-// start a complete nested run); the run goes on once it returns.
+// start a complete nested run); the run goes on once it returns, for as long
+// as keep_going() says so (asked as the walk moves on, as ripgrep's sink
+// answers whether the search should go on).
 class RunSink {
  public:
   virtual ~RunSink() = default;
+
+  virtual bool keep_going() { return true; }
 
   virtual void formats_accepted(const FormatsAccepted& /*event*/) {}
   virtual void load_started(const LoadStarted& /*event*/) {}
@@ -153,6 +160,9 @@ class RunSink {
 class TeeSink : public RunSink {
  public:
   TeeSink(RunSink& first, RunSink& second) : first_(first), second_(second) {}
+
+  // Either sink can stop the run.
+  bool keep_going() override { return first_.keep_going() && second_.keep_going(); }
 
   void formats_accepted(const FormatsAccepted& e) override { both(&RunSink::formats_accepted, e); }
   void load_started(const LoadStarted& e) override { both(&RunSink::load_started, e); }

@@ -1,26 +1,25 @@
 #include "cli/recursive/folder_mode.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <thread>
 
 #include "cli/exit_status.h"
+#include "cli/output.h"
+#include "cli/progress_writer.h"
 #include "cli/recursive/folder_html.h"
 #include "cli/recursive/folder_items.h"
 #include "cli/recursive/folder_json.h"
 #include "cli/recursive/folder_lines.h"
+#include "cli/recursive/folder_progress_text.h"
 #include "cli/recursive/in_order.h"
 #include "cli/recursive/interrupt_flag.h"
 #include "cli/recursive/pair_run.h"
-#include "cli/recursive/progress_text.h"
-#include "cli/recursive/terminal_progress.h"
-#include "cli/terminal_window.h"
+#include "cli/report_file.h"
 #include "report/json_report.h"
 
 namespace wavtwin {
@@ -34,20 +33,13 @@ std::string in_folder(const std::string& root, const std::string& path) {
   return root.back() == '/' ? root + path : root + "/" + path;
 }
 
-// Text without a line end added, ended as terminal_window's writes end: a
-// reader that went away ends the program quietly, other failures with a
-// message.
-void put_text(std::FILE* stream, const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stream) == text.size()) return;
-  if (errno != EPIPE) std::fprintf(stderr, "wavtwin-cli: write error: %s\n", std::strerror(errno));
-  std::_Exit(exit_trouble);
-}
-
 unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t index) {
+PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t index,
+                     const std::atomic<bool>& output_lost) {
   if (item.kind != FolderItem::Kind::pair) return {};
   PairRunWants wants;
+  wants.keep_going = [&output_lost] { return !output_lost.load(); };
   wants.any_format = cl.any_format;
   wants.log = cl.verbose && !cl.json;
   wants.json = cl.json;
@@ -74,13 +66,8 @@ PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t 
 int run_folders(const CommandLine& cl) {
   std::FILE* html_page = nullptr;
   if (cl.html_report) {
-    html_page = std::fopen(cl.html_report->c_str(), "wb");
-    if (html_page == nullptr) {
-      const std::string why = "cannot write '" + *cl.html_report + "': " + std::strerror(errno);
-      std::fprintf(stderr, "wavtwin-cli: %s\n", why.c_str());
-      if (cl.json) write_line(stdout, json_error(why));
-      return exit_trouble;
-    }
+    html_page = open_report_file(cl);
+    if (html_page == nullptr) return exit_trouble;
   }
   catch_interrupt();
 
@@ -95,39 +82,51 @@ int run_folders(const CommandLine& cl) {
     pairs_total += item.kind == FolderItem::Kind::pair ? 1 : 0;
   }
 
-  TerminalProgress progress = terminal_progress(stderr, cl.progress);
+  ProgressWriter progress(stderr, cl.progress, Redraw::clear_after);
   ProgressFacts facts{0, pairs_total, 0, bytes_total, 0};
   const auto started = std::chrono::steady_clock::now();
   const auto redraw = [&] {
     facts.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    show_progress(progress, progress_text(facts));
+    progress.show(folder_progress_text(facts));
+  };
+
+  // Once standard output cannot be written (`| head`), nothing more can be
+  // printed: no pair is started, and the pairs under way are stopped and
+  // thrown away.
+  Output out(stdout, OnWriteFailure::keep_error);
+  std::atomic<bool> output_lost = false;
+  const auto check_output = [&] {
+    if (out.failed()) output_lost = true;
   };
 
   std::optional<FolderHtml> html;
   if (html_page != nullptr) html.emplace(html_page, cl.file1, cl.file2);
-  if (cl.json) put_text(stdout, folder_json_opening(cl.file1, cl.file2));
+  if (cl.json) out.put(folder_json_opening(cl.file1, cl.file2));
+  check_output();
 
   FolderTotals totals;
   InOrderWork work;
   work.count = items.size();
   work.jobs = cl.jobs.value_or(default_jobs());
   work.ahead = 4 * static_cast<std::size_t>(work.jobs) + 16;
-  work.work = [&](std::size_t i) { return compare_item(cl, items[i], i); };
-  work.stop = [] { return interrupt_requested(); };
+  work.work = [&](std::size_t i) { return compare_item(cl, items[i], i, output_lost); };
+  work.stop = [&] { return interrupt_requested() || output_lost.load(); };
   work.tick = redraw;
   work.deliver = [&](std::size_t i, PairRun&& run) {
+    if (output_lost) return;
     const FolderItem& item = items[i];
     const PairRun* pair = item.kind == FolderItem::Kind::pair ? &run : nullptr;
     count_item(totals, item, pair);
-    erase_progress(progress);
+    progress.erase();
     if (cl.json) {
-      put_text(stdout, folder_json_entry(item, pair, i == 0));
+      out.put(folder_json_entry(item, pair, i == 0));
     } else {
-      put_line(stdout, item_line(item, pair));
-      if (pair != nullptr && !run.log.empty()) put_text(stdout, indented_log(run.log));
+      out.put_line(item_line(item, pair));
+      if (pair != nullptr && !run.log.empty()) out.put(indented_log(run.log));
     }
-    flush_stream(stdout);
+    out.flush();
+    check_output();
     if (html) html->add(i, item, pair);
     facts.done += pair != nullptr ? 1 : 0;
     facts.bytes_done += item.bytes;
@@ -135,27 +134,32 @@ int run_folders(const CommandLine& cl) {
   };
   const std::size_t delivered = run_in_order(work);
   const bool interrupted = delivered < items.size();
-  erase_progress(progress);
+  progress.erase();
 
+  // Once the output has failed these are dropped, as every write since.
   const int status = interrupted ? exit_trouble : folder_exit_status(totals);
   if (cl.json) {
-    put_line(stdout, folder_json_closing(totals, interrupted, status));
+    out.put_line(folder_json_closing(totals, interrupted, status));
   } else {
     if (interrupted) {
-      put_line(stdout, interrupted_line(static_cast<std::int64_t>(delivered),
-                                        static_cast<std::int64_t>(items.size())));
+      out.put_line(interrupted_line(static_cast<std::int64_t>(delivered),
+                                    static_cast<std::int64_t>(items.size())));
     }
-    put_line(stdout, totals_line(totals));
+    out.put_line(totals_line(totals));
   }
-  flush_stream(stdout);
+  out.flush();
+  if (out.failed()) {
+    // The page is left as it stands: its table ends where the lines did.
+    html.reset();
+    if (html_page != nullptr) std::fclose(html_page);
+    tell_write_error(out.error());
+    return exit_trouble;
+  }
 
   if (html) {
     const bool written = html->finish(totals, interrupted);
     html.reset();
-    if (std::fclose(html_page) != 0 || !written) {
-      std::fprintf(stderr, "wavtwin-cli: cannot write '%s'\n", cl.html_report->c_str());
-      return exit_trouble;
-    }
+    if (!close_report_file(html_page, *cl.html_report, written)) return exit_trouble;
   }
   return status;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace wavtwin {
@@ -16,6 +17,9 @@ struct PairRunWants {
   bool json = false;           // the pair's --json document
   bool html = false;           // the pair's section of the HTML report
   std::string html_id_prefix;  // for the ids in that section
+  // Asked as the run goes on; once false the run stops and its PairRun is
+  // trouble, for a pair that will never be printed (empty: never).
+  std::function<bool()> keep_going;
 };
 
 struct PairRun {

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "tests/support/recording_window.h"
 
@@ -17,11 +16,19 @@ using namespace wavtwin;
 namespace {
 
 TEST(ProgressLine, TellsFramesSpeedAndTimeLeft) {
-  EXPECT_EQ(progress_text({250, 1000, 50'000'000}, 10.0),
+  EXPECT_EQ(run_progress_text({250, 1000, 50'000'000}, 10.0),
             "250 / 1000 frames (25%), 5 MB/s, 0:30 left");
-  EXPECT_EQ(progress_text({1000, 1000, 8'000'000}, 2.0), "1000 / 1000 frames (100%), 4 MB/s");
-  EXPECT_EQ(progress_text({0, 0, 0}, 0.0), "0 / 0 frames (100%), 0 MB/s");
+  EXPECT_EQ(run_progress_text({1000, 1000, 8'000'000}, 2.0), "1000 / 1000 frames (100%), 4 MB/s");
+  EXPECT_EQ(run_progress_text({0, 0, 0}, 0.0), "0 / 0 frames (100%), 0 MB/s");
 }
+
+// A clock that moves only when the test moves it.
+struct SetClock {
+  std::chrono::steady_clock::time_point now{};
+  ProgressClock clock() {
+    return [this] { return now; };
+  }
+};
 
 std::string drain(int fd) {
   std::string got;
@@ -41,16 +48,18 @@ TEST(ProgressLine, OnATerminalOnlyAndErasedBeforeABox) {
   std::FILE* file = std::tmpfile();
   ASSERT_TRUE(terminal != nullptr && file != nullptr);
 
-  ProgressLine on_terminal(file, terminal);
-  ProgressLine on_file(file, file);
+  SetClock time;
+  ProgressLine on_terminal(file, terminal, time.clock());
+  ProgressLine on_file(file, file, time.clock());
   EXPECT_FALSE(on_terminal.shares_terminal());
+  time.now += std::chrono::milliseconds(999);
   on_terminal.advanced({1, 4, 0});  // before a second has passed: nothing
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  time.now += std::chrono::milliseconds(101);
   on_terminal.advanced({2, 4, 1000});
   on_file.advanced({2, 4, 1000});
 
   RecordingWindow recorder;
-  ProgressAwareWindow window(recorder, on_terminal);
+  ProgressAwareWindow window(recorder, &on_terminal);
   window.add_line("a line for another stream");  // the log is not on this terminal
   window.message_box("box", "失敗", MB_ICONERROR);
   std::fclose(terminal);
@@ -73,7 +82,8 @@ TEST(ProgressLine, SharingTheTerminalWithTheLogItNeverStandsInALine) {
   std::FILE* err = fdopen(slave, "w");
   std::FILE* out = fdopen(dup(slave), "w");
   ASSERT_TRUE(err != nullptr && out != nullptr);
-  ProgressLine line(out, err);
+  SetClock time;
+  ProgressLine line(out, err, time.clock());
   ASSERT_TRUE(line.shares_terminal());
 
   struct ToOut : WindowOps {
@@ -83,9 +93,9 @@ TEST(ProgressLine, SharingTheTerminalWithTheLogItNeverStandsInALine) {
     void message_box(const std::string&, const std::string&, int) override {}
   } log;
   log.out = out;
-  ProgressAwareWindow window(log, line);
+  ProgressAwareWindow window(log, &line);
   window.add_line("pending");  // still in the stream's buffer
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  time.now += std::chrono::milliseconds(1100);
   line.advanced({1, 2, 0});
   window.add_line("after");
   std::fclose(out);

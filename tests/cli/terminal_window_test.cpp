@@ -46,7 +46,9 @@ struct Pipe {
 TEST(TerminalWindow, LinesReachTheReaderAtEachEventPoint) {
   Pipe out;
   ASSERT_NE(out.write_end, nullptr);
-  TerminalWindow terminal(out.write_end, stderr);
+  Output log(out.write_end, OnWriteFailure::end_program);
+  Output boxes(stderr, OnWriteFailure::end_program);
+  TerminalWindow terminal(&log, boxes);
   terminal.add_line("ファイル１を読みこんでいます");
   terminal.process_messages();
   EXPECT_EQ(available(out.read_end), "ファイル１を読みこんでいます\n");
@@ -64,7 +66,9 @@ TEST(TerminalWindow, ABoxFollowsTheLinesBeforeIt) {
   std::FILE* err = fdopen(dup(fileno(shared.write_end)), "w");
   ASSERT_NE(err, nullptr);
   {
-    TerminalWindow terminal(shared.write_end, err);
+    Output log(shared.write_end, OnWriteFailure::end_program);
+    Output boxes(err, OnWriteFailure::end_program);
+    TerminalWindow terminal(&log, boxes);
     terminal.add_line("ファイル１を読みこんでいます");
     terminal.add_line("ファイル１は 10 サンプルあります");
     terminal.message_box("b.wav を読みこめませんでした", "失敗", 16);

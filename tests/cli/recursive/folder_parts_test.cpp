@@ -11,8 +11,8 @@
 
 #include "cli/recursive/folder_items.h"
 #include "cli/recursive/folder_lines.h"
+#include "cli/recursive/folder_progress_text.h"
 #include "cli/recursive/in_order.h"
-#include "cli/recursive/progress_text.h"
 #include "cli/recursive/shown_name.h"
 #include "cli/recursive/tree_walk.h"
 
@@ -158,13 +158,13 @@ TEST(InOrder, NoItemsAndMoreThreadsThanItems) {
 }
 
 TEST(ProgressText, CountsBytesAndTimeLeft) {
-  EXPECT_EQ(progress_text({0, 10, 0, 50'000'000, 0}), "0/10 pairs, 0 of 50 MB");
+  EXPECT_EQ(folder_progress_text({0, 10, 0, 50'000'000, 0}), "0/10 pairs, 0 of 50 MB");
   // A fifth of the bytes in 20 s: 80 s to go.
-  EXPECT_EQ(progress_text({3, 10, 10'000'000, 50'000'000, 20}),
+  EXPECT_EQ(folder_progress_text({3, 10, 10'000'000, 50'000'000, 20}),
             "3/10 pairs, 10 of 50 MB, 1:20 left");
-  EXPECT_EQ(progress_text({9, 10, 49'000'000, 50'000'000, 49}),
+  EXPECT_EQ(folder_progress_text({9, 10, 49'000'000, 50'000'000, 49}),
             "9/10 pairs, 49 of 50 MB, 0:01 left");
-  EXPECT_EQ(progress_text({10, 10, 50'000'000, 50'000'000, 60}), "10/10 pairs, 50 of 50 MB");
+  EXPECT_EQ(folder_progress_text({10, 10, 50'000'000, 50'000'000, 60}), "10/10 pairs, 50 of 50 MB");
 }
 
 TEST(FolderLines, ExitStatusOfTheTotals) {

@@ -1,10 +1,10 @@
-#include "cli/recursive/progress_text.h"
+#include "cli/recursive/folder_progress_text.h"
 
 #include <cmath>
 
 namespace wavtwin {
 
-std::string progress_text(const ProgressFacts& f) {
+std::string folder_progress_text(const ProgressFacts& f) {
   const auto megabytes = [](std::uint64_t bytes) { return std::to_string(bytes / 1000000); };
   std::string text = std::to_string(f.done) + "/" + std::to_string(f.total) + " pairs, " +
                      megabytes(f.bytes_done) + " of " + megabytes(f.bytes_total) + " MB";

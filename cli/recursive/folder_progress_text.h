@@ -1,4 +1,5 @@
-// The progress line that folder mode keeps on a terminal's standard error.
+// The text of the progress line that folder mode keeps on a terminal's
+// standard error (drawn by cli/progress_writer).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,6 @@ struct ProgressFacts {
 
 // "12/340 pairs, 48 of 1210 MB, 0:42 left"; the time left is guessed from
 // the bytes done so far, and is left out until there are some.
-std::string progress_text(const ProgressFacts& facts);
+std::string folder_progress_text(const ProgressFacts& facts);
 
 }  // namespace wavtwin

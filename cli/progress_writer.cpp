@@ -1,0 +1,36 @@
+#include "cli/progress_writer.h"
+
+#include <unistd.h>
+
+namespace wavtwin {
+
+namespace {
+
+// "\r" goes back to the start of the line, "ESC [K" clears it from there.
+constexpr const char* clear_line = "\r\x1b[K";
+
+}  // namespace
+
+ProgressWriter::ProgressWriter(std::FILE* stream, bool wanted, Redraw redraw)
+    : stream_(wanted && stream != nullptr && isatty(fileno(stream)) == 1 ? stream : nullptr),
+      redraw_(redraw) {}
+
+void ProgressWriter::show(const std::string& text) {
+  if (stream_ == nullptr) return;
+  if (redraw_ == Redraw::clear_first) {
+    std::fprintf(stream_, "%s%s", clear_line, text.c_str());
+  } else {
+    std::fprintf(stream_, "\r%s\x1b[K", text.c_str());
+  }
+  std::fflush(stream_);
+  shown_ = true;
+}
+
+void ProgressWriter::erase() {
+  if (stream_ == nullptr || !shown_) return;
+  std::fputs(clear_line, stream_);
+  std::fflush(stream_);
+  shown_ = false;
+}
+
+}  // namespace wavtwin

@@ -1,0 +1,43 @@
+#include "cli/run_setup.h"
+
+#include <utility>
+
+#include "cli/comparison_for.h"
+
+namespace wavtwin {
+
+namespace {
+
+std::optional<ReportCollector> collector_for(const RunSetup& setup, const std::string& file1,
+                                             const std::string& file2) {
+  if (!setup.report_plots) return std::nullopt;
+  return std::optional<ReportCollector>(std::in_place, file1, file2, *setup.report_plots);
+}
+
+}  // namespace
+
+CliRun::CliRun(RunSetup setup, const std::string& file1, const std::string& file2)
+    : setup_(std::move(setup)),
+      file1_(file1),
+      file2_(file2),
+      window_(setup_.log, *setup_.boxes),
+      shown_(window_, setup_.progress),
+      log_(shown_),
+      collector_(collector_for(setup_, file1, file2)),
+      log_and_report_(log_, collector_ ? static_cast<RunSink&>(*collector_) : no_report_),
+      with_refusal_(log_and_report_, refusal_),
+      sink_(with_refusal_, stopper_) {
+  stopper_.go_on = setup_.keep_going;
+}
+
+RunResult CliRun::run() {
+  const RunResult result =
+      comparison_for(setup_.any_format)(file1_, file2_, sink_, setup_.progress);
+  if (setup_.progress != nullptr) setup_.progress->erase();
+  window_.flush();
+  return result;
+}
+
+RunReport CliRun::report() { return collector_ ? collector_->finish() : RunReport{}; }
+
+}  // namespace wavtwin
