@@ -241,6 +241,9 @@ TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
   fs::create_directory_symlink("../outside", a / "out");  // outside: not followed
   fs::create_symlink(dir.path() / "outside" / "y.wav", a / "y.wav");
   fs::create_symlink("nowhere.wav", a / "broken.wav");
+  // A neighbour whose name starts with the root's: still outside it.
+  write_tree(dir.path() / "a2", {{"y.wav", recording(original)}});
+  fs::create_symlink("../a2/y.wav", a / "z.wav");
   ASSERT_EQ(mkfifo((a / "pipe.wav").c_str(), 0644), 0);
 
   const ProcessResult r = run_cli({"-r", "-j", "2", a.string(), b.string()});
@@ -253,8 +256,9 @@ TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
       "trouble   real/up  in 1: symbolic link loop (a folder that holds it), not followed",
       "same      real/x.wav",
       "skipped   y.wav  in 1: symbolic link leading out of the folder, not followed",
+      "skipped   z.wav  in 1: symbolic link leading out of the folder, not followed",
       "total     pairs 2: same 2, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-      "skipped 3, walk trouble 3",
+      "skipped 4, walk trouble 3",
   };
   EXPECT_EQ(lines_of(r.out), expected);
   EXPECT_EQ(r.exit_status, 2);
@@ -396,6 +400,9 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
   write_tree(dir.path() / "differ", {{"x.wav", recording(dropped)}});
   write_tree(dir.path() / "more", {{"x.wav", recording(original)}, {"y.wav", recording(original)}});
   write_tree(dir.path() / "junk", {{"x.wav", Bytes{'j'}}});
+  // A FIFO in tree 2 where tree 1 has a file: never opened, so never waited on.
+  fs::create_directory(dir.path() / "fifo");
+  ASSERT_EQ(mkfifo((dir.path() / "fifo" / "x.wav").c_str(), 0644), 0);
   const struct {
     std::vector<std::string> args;
     int status;
@@ -405,17 +412,26 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
       {{"-r", a, dir.path() / "differ"}, 1, ""},
       {{"-r", a, dir.path() / "more"}, 1, ""},
       {{"-r", a, dir.path() / "junk"}, 2, ""},
+      {{"-r", a, dir.path() / "fifo"}, 1, ""},
       {{"-r", a, dir.path() / "missing"}, 2, ""},
       {{"-r", a, dir.path() / "same" / "x.wav"}, 2, ""},  // a file is not a folder
       {{"-j", "2", a, dir.path() / "same"}, 2, "wavtwin-cli: option '-j' needs '--recursive'"},
       {{"-r", "-j", "0", a, a}, 2, "wavtwin-cli: the number of jobs must be at least 1"},
       {{"-r", "--jobs=two", a, a}, 2, "wavtwin-cli: invalid number of jobs 'two'"},
   };
+  ProcessOptions bounded;
+  bounded.time_limit = std::chrono::seconds(20);
   for (const auto& c : cases) {
-    const ProcessResult r = run_cli(c.args);
+    const ProcessResult r = run_cli(c.args, bounded);
+    EXPECT_FALSE(r.timed_out) << ::testing::PrintToString(c.args);
     EXPECT_EQ(r.exit_status, c.status) << ::testing::PrintToString(c.args) << r.out;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << ::testing::PrintToString(c.args);
   }
+  EXPECT_EQ(run_cli({"-r", a, dir.path() / "fifo"}, bounded).out,
+            "only in 1 x.wav\n"
+            "skipped   x.wav  in 2: a FIFO, skipped\n"
+            "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 1, only in 2: 0, "
+            "skipped 1, walk trouble 0\n");
   const ProcessResult missing = run_cli({"-r", a, dir.path() / "missing"});
   EXPECT_NE(missing.out.find("trouble   .  in 2: cannot read folder: No such file or directory\n"),
             std::string::npos)
