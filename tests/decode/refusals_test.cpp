@@ -137,9 +137,13 @@ TEST(AnyFormatRefusal, ADamagedFlacIsNamedAsUnreadable) {
       // Every frame decodes, and then the decoder has no more to give.
       {whole, claims_twice, claims_twice, "decoding ended at frame 22050 of 44100"},
   };
+  // A read that gives nothing must end the run, never be asked again.
+  ProcessOptions bounded;
+  bounded.time_limit = std::chrono::seconds(30);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file1 + " " + c.file2);
-    const ProcessResult run = run_cli({"-a", c.file1, c.file2});
+    const ProcessResult run = run_cli({"-a", c.file1, c.file2}, bounded);
+    EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_TRUE(starts_with(run.err, c.damaged + " を読みこめませんでした（")) << run.err;
     if (!c.reason.empty()) {
