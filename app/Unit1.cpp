@@ -103,22 +103,3 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
   }
   QWidget::keyPressEvent(event);
 }
-
-const unsigned char* TForm1::skip_silence(const unsigned char* buf, std::uint64_t length,
-                                          std::int64_t frame_bytes) {
-  return ::skip_silence(buf, length, frame_bytes);
-}
-
-std::optional<SampleBuffer> TForm1::load_samples(WaveInfo& info) {
-  return wavtwin::load_samples(info);
-}
-
-void TForm1::report_bad_format() {
-  QtWindowOps window(*log_view, this);
-  wavtwin::report_bad_format(window);
-}
-
-void TForm1::report_open_error(const std::string& name) {
-  QtWindowOps window(*log_view, this);
-  wavtwin::report_open_error(name, window);
-}

@@ -1,16 +1,13 @@
 // The main window: two file-name boxes with their browse buttons, the log
 // that comparison runs append to, and the compare and exit buttons. The
-// controls come from Unit1.ui; the form only wires them to the engine.
+// controls come from Unit1.ui; the form only wires them to the run: the
+// compare handler gives both names to run_logged, whose log printer writes
+// the lines and shows the boxes through the window's QtWindowOps.
 #pragma once
 
 #include <QWidget>
-#include <cstdint>
-#include <optional>
-#include <string>
 
-#include "engine/sample_buffer.h"
 #include "ui_Unit1.h"
-#include "wav/wave_info.h"
 
 class OpenWavDialog;
 
@@ -35,12 +32,6 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
-                                    std::int64_t frame_bytes);
-  std::optional<wavtwin::SampleBuffer> load_samples(wavtwin::WaveInfo& info);
-  void report_bad_format();
-  void report_open_error(const std::string& name);
-
   // Runs under way, nested ones included. While there is one, a request to
   // close is remembered and carried out when the outermost run returns.
   int runs_under_way_ = 0;

@@ -8,8 +8,6 @@
 #include "app/application.h"
 #include "app/exception_box.h"
 
-using namespace wavtwin;
-
 int main(int argc, char* argv[]) {
   std::optional<Application> application;
   try {

@@ -8,8 +8,6 @@
 #include "app/Unit1.h"
 #include "app/application.h"
 
-using namespace wavtwin;
-
 int main(int argc, char* argv[]) {
   Application application(argc, argv);
   TForm1 form;

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,42 @@ TEST(Cli, AClosedPipeEndsItQuietly) {
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(std::fgetc(err), EOF) << "nothing on standard error";
   std::fclose(err);
+}
+
+// A run that lasts over a second, with standard error on a terminal: the
+// progress line is drawn there and erased when the run ends, with the log
+// and with a report alike. The file is sparse (a few frames, then a hole
+// that reads as silence after them), so a long run costs no disk, and is
+// read through the decoder (-a), which takes longer over each frame than
+// the plain reader; it is made longer until the line has had time to appear.
+TEST(Cli, TheProgressLineIsErasedWhenTheRunEnds) {
+  TempDir dir;
+  const std::string name = (dir.path() / "long.wav").string();
+  const std::string erase = "\r\x1b[K";
+  ProcessOptions on_terminal;
+  on_terminal.err_on_terminal = true;
+  for (std::uint64_t data = std::uint64_t{1} << 29;; data *= 2) {
+    data = std::min<std::uint64_t>(data, 0xFFFFFFF0);
+    WavFixture wav = stereo16(noise(4, 4));
+    wav.declared_data_size = static_cast<std::int64_t>(data);
+    dir.write("long.wav", wav);
+    std::filesystem::resize_file(name, 44 + data);
+    const ProcessResult plain = run_cli({"-a", name, name}, on_terminal);
+    const ProcessResult report = run_cli({"-a", "--json", name, name}, on_terminal);
+    ASSERT_EQ(plain.exit_status, 0) << plain.err;
+    ASSERT_EQ(report.exit_status, 0) << report.err;
+    const bool drawn = plain.err.find(" frames (") != std::string::npos &&
+                       report.err.find(" frames (") != std::string::npos;
+    if (!drawn && data < 0xFFFFFFF0) continue;
+    if (!drawn) GTEST_SKIP() << "4 GiB of data took this machine less than a second";
+    for (const ProcessResult* run : {&plain, &report}) {
+      SCOPED_TRACE(run == &plain ? "the log" : "--json");
+      ASSERT_GE(run->err.size(), erase.size());
+      EXPECT_EQ(run->err.substr(run->err.size() - erase.size()), erase) << run->err;
+      EXPECT_EQ(run->err.find('\n'), std::string::npos) << run->err;
+    }
+    break;
+  }
 }
 
 }  // namespace

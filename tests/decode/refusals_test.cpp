@@ -100,6 +100,18 @@ TEST(AnyFormatRefusal, FilesThatDoNotOpenAreNamedWithTheReason) {
   }
 }
 
+// The same FLAC file with another length in its STREAMINFO block: the
+// 36-bit count of frames that ends the 8 bytes after the block sizes.
+Bytes with_total_frames(Bytes flac, std::uint64_t frames) {
+  constexpr std::size_t at = 4 + 4 + 10;  // "fLaC", the block header, the sizes
+  std::uint64_t field = 0;
+  for (std::size_t i = 0; i < 8; ++i) field = field << 8 | flac.at(at + i);
+  field = (field & ~((std::uint64_t{1} << 36) - 1)) | frames;
+  for (std::size_t i = 0; i < 8; ++i)
+    flac[at + i] = static_cast<unsigned char>(field >> (56 - 8 * i));
+  return flac;
+}
+
 // Damage that shows only while the file is decoded: the header is sound, so
 // the file opens, and the run stops at the damage.
 TEST(AnyFormatRefusal, ADamagedFlacIsNamedAsUnreadable) {
@@ -113,19 +125,30 @@ TEST(AnyFormatRefusal, ADamagedFlacIsNamedAsUnreadable) {
   const std::string overwritten =
       dir.write("overwritten.flac", cat({slice(flac, 0, flac.size() / 2), Bytes(64, 'X'),
                                          slice(flac, flac.size() / 2 + 64, flac.size())}));
+  const std::string claims_twice = dir.write("long.flac", with_total_frames(flac, 2 * 22050));
   const struct {
     std::string file1, file2, damaged;
+    std::string reason;  // empty where the decoder's own words are taken
   } cases[] = {
-      {whole, cut, cut},
-      {cut, whole, cut},
-      {whole, overwritten, overwritten},
-      {overwritten, wav, overwritten},
+      {whole, cut, cut, ""},
+      {cut, whole, cut, ""},
+      {whole, overwritten, overwritten, ""},
+      {overwritten, wav, overwritten, ""},
+      // Every frame decodes, and then the decoder has no more to give.
+      {whole, claims_twice, claims_twice, "decoding ended at frame 22050 of 44100"},
   };
+  // A read that gives nothing must end the run, never be asked again.
+  ProcessOptions bounded;
+  bounded.time_limit = std::chrono::seconds(30);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file1 + " " + c.file2);
-    const ProcessResult run = run_cli({"-a", c.file1, c.file2});
+    const ProcessResult run = run_cli({"-a", c.file1, c.file2}, bounded);
+    EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_TRUE(starts_with(run.err, c.damaged + " を読みこめませんでした（")) << run.err;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(run.err, c.damaged + " を読みこめませんでした（" + c.reason + "）\n");
+    }
     EXPECT_EQ(run.out.find("比較終了"), std::string::npos) << run.out;
   }
 }

@@ -142,17 +142,30 @@ TEST(AnyFormatHtml, ADropIsPlottedAsInThePlainFiles) {
   EXPECT_EQ(s, section(read_file(plain_report), 1));
 }
 
+// The picture of a difference, without the section's text around it.
+std::string picture(const std::string& section_html) {
+  const std::size_t from = section_html.find("<svg ");
+  if (from == std::string::npos) return "";
+  return section_html.substr(from, section_html.find("</svg>", from) - from);
+}
+
 // Decoded floats are drawn too (a WAV file's own floats are not, without
-// --any-format): a float WAV from sox against a copy with a drop.
+// --any-format): a float WAV from sox against a copy with a drop. The
+// floats are the 16-bit samples over 32768, so the picture is the one of
+// the 16-bit originals.
 TEST(AnyFormatHtml, DecodedFloatsArePlotted) {
   TempDir dir;
   const Pcm s16 = noise_pcm(2, 16, 4000);
   const std::string original = (dir.path() / "original.wav").string();
   const std::string copy = (dir.path() / "copy.wav").string();
-  must_run(
-      {"sox", write_plain_wav(dir, "a16.wav", s16), "-e", "floating-point", "-b", "32", original});
-  must_run({"sox", write_plain_wav(dir, "b16.wav", drop_frames(s16, 2000, 30)), "-e",
-            "floating-point", "-b", "32", copy});
+  const std::string a16 = write_plain_wav(dir, "a16.wav", s16);
+  const std::string b16 = write_plain_wav(dir, "b16.wav", drop_frames(s16, 2000, 30));
+  must_run({"sox", a16, "-e", "floating-point", "-b", "32", original});
+  must_run({"sox", b16, "-e", "floating-point", "-b", "32", copy});
+  const std::string plain_report = (dir.path() / "plain.html").string();
+  ASSERT_EQ(run_cli({"--html", plain_report, a16, b16}).exit_status, 1);
+  const std::string plain_picture = picture(section(read_file(plain_report), 1));
+  ASSERT_NE(plain_picture, "");
   for (const bool any_format : {true, false}) {
     SCOPED_TRACE(any_format ? "-a" : "without -a");
     const std::string report = (dir.path() / "report.html").string();
@@ -164,6 +177,9 @@ TEST(AnyFormatHtml, DecodedFloatsArePlotted) {
     EXPECT_THAT(s, HasSubstr("file 2 dropped 30 frames"));
     EXPECT_EQ(count(s, "<svg "), any_format ? 1u : 0u);
     EXPECT_EQ(count(s, "no plot"), any_format ? 0u : 1u);
+    if (any_format) {
+      EXPECT_EQ(picture(s), plain_picture);
+    }
   }
 }
 
@@ -197,6 +213,20 @@ TEST(AnyFormatPipe, APipedFileGivesTheLogOfTheFile) {
       EXPECT_EQ(piped.out, regular.out);
     }
   }
+}
+
+// A piped file is held whole, up to a limit far above what a test can
+// afford to write: 10 MB through a pipe are compared as from the file.
+TEST(AnyFormatPipe, AFewMegabytesThroughAPipeAreHeldWhole) {
+  TempDir dir;
+  const std::string big = write_plain_wav(dir, "big.wav", noise_pcm(2, 24, 1'750'000));
+  const ProcessResult regular = run_cli({"-a", big, big});
+  ASSERT_EQ(regular.exit_status, 0) << regular.err;
+  const ProcessResult piped =
+      run_process({"/bin/bash", "-c", "exec \"$0\" -a \"$1\" <(cat \"$1\")", cli_path(), big});
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.out, regular.out);
+  EXPECT_EQ(piped.exit_status, 0);
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,17 +8,12 @@
 #include "engine/stream_window.h"
 #include "log/log_printer.h"
 #include "tests/engine/run_transcript.h"
+#include "tests/support/descriptors.h"
 #include "wav/wav_header.h"
 
 using namespace wavtwin;
 
 namespace {
-
-int open_descriptors() {
-  int count = 0;
-  for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1;
-  return count;
-}
 
 TEST(ComparisonRun, IdenticalFilesAreComparedToTheEnd) {
   const Bytes s = noise(500, 4);

@@ -54,7 +54,7 @@ struct TinyBlocks {
   ~TinyBlocks() { set_read_block_bytes(saved); }
 };
 
-enum class Fault { shorten, empty, rewrite_in_place, replace, remove };
+enum class Fault { shorten, empty, rewrite_in_place, grow_keeping_time, replace, remove };
 
 void inflict(Fault fault, const std::string& name) {
   switch (fault) {
@@ -65,6 +65,16 @@ void inflict(Fault fault, const std::string& name) {
       std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
       file.seekp(44);
       file << std::string(fs::file_size(name) - 44, '\x55');
+      break;
+    }
+    case Fault::grow_keeping_time: {
+      // Bytes added after the data chunk, and the modification time put
+      // back as a copying tool would: only the length tells.
+      struct stat before {};
+      stat(name.c_str(), &before);
+      std::ofstream(name, std::ios::binary | std::ios::app) << std::string(100, '\x11');
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      utimensat(AT_FDCWD, name.c_str(), times, 0);
       break;
     }
     case Fault::replace: {
@@ -87,6 +97,7 @@ const char* fault_name(Fault fault) {
     case Fault::shorten: return "shortened";
     case Fault::empty: return "emptied";
     case Fault::rewrite_in_place: return "rewritten_in_place";
+    case Fault::grow_keeping_time: return "grown_with_its_time_kept";
     case Fault::replace: return "replaced";
     case Fault::remove: return "deleted";
   }
@@ -163,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(Moment{2, 1}, Moment{3, 1}, Moment{3, 2}, Moment{4, 1},
                                      Moment{4, 2}, Moment{5, 1}, Moment{5, 2}),
                      testing::Values(Fault::shorten, Fault::empty, Fault::rewrite_in_place,
-                                     Fault::replace, Fault::remove)),
+                                     Fault::grow_keeping_time, Fault::replace, Fault::remove)),
     case_name);
 
 // Before its load a file is still open: deleting its name takes nothing

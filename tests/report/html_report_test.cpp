@@ -12,10 +12,14 @@
 #include <cstdlib>
 #include <regex>
 
+#include "engine/comparison_run.h"
+#include "engine/stream_window.h"
 #include "log/log_text.h"
+#include "report/report_collector.h"
 #include "tests/report/html_sections.h"
 #include "tests/report/report_fixtures.h"
 #include "tests/support/process.h"
+#include "tests/support/wav_fixture.h"
 
 using namespace wavtwin;
 
@@ -283,6 +287,32 @@ TEST(HtmlReport, WithJsonTheReportIsWrittenAndStdoutHoldsOnlyJson) {
 
 // Two files that differ in every fact, and no two facts alike, so that a
 // cell taken from the other file or from another row shows.
+// The report of a run in this process, read in blocks of `block_bytes`
+// (0: the usual blocks).
+std::string report_read_in_blocks(const PairFiles& pair, std::uint64_t block_bytes) {
+  const std::uint64_t saved = set_read_block_bytes(block_bytes);
+  ReportCollector collector(pair.file1, pair.file2, 100);
+  run_comparison(pair.file1, pair.file2, collector);
+  set_read_block_bytes(saved);
+  return html_report(collector.finish());
+}
+
+// A drop near the search's reach, read seven bytes at a time: the picture
+// needs the 200 frames after the point of agreement, 32,750 frames ahead of
+// the difference, and gets them as a run that holds both files whole does.
+TEST(HtmlReport, ADropNearTheReachIsDrawnAsFromTheWholeFile) {
+  TempDir dir;
+  const Bytes original = noise(80000, 4, 3);
+  const PairFiles pair = {
+      dir.write("one.wav", stereo16(original)),
+      dir.write("two.wav", stereo16(cat({slice(original, 0, 4 * 3000),
+                                         slice(original, 4 * (3000 + 32750), original.size())})))};
+  const std::string whole = report_read_in_blocks(pair, 0);
+  ASSERT_THAT(section(whole, 1), HasSubstr("file 2 dropped 32750 frames"));
+  ASSERT_EQ(count(section(whole, 1), "<svg "), 1u);
+  EXPECT_EQ(section(report_read_in_blocks(pair, 7), 1), section(whole, 1));
+}
+
 TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
   RunReport report;
   report.files[0] = {.name = "one<&>.wav",

@@ -1,25 +1,17 @@
 #include "wav/wav_header.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "tests/support/descriptors.h"
 #include "tests/support/wav_fixture.h"
 
 using namespace wavtwin;
 
 namespace {
-
-// Descriptors of this process that are open, to show that a refused file
-// leaves none behind.
-int open_descriptors() {
-  int count = 0;
-  for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) != -1;
-  return count;
-}
 
 struct Accepted {
   const char* name;

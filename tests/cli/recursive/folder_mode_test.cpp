@@ -2,12 +2,9 @@
 // test: what it prints for each kind of pair and each kind of bad tree, its
 // JSON and HTML, its exit status, and an interruption part-way.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sndfile.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,15 +45,10 @@ const Bytes dropped = cat({slice(original, 0, 4000), slice(original, 4040, origi
 const Bytes corrupted = corrupt(original, 6000, 6020);
 const Bytes cut_short = slice(original, 0, 5000);
 
-ProcessResult cli(std::vector<std::string> args, const ProcessOptions& options = {}) {
-  args.insert(args.begin(), cli_path());
-  return run_process(args, options);
-}
-
 // The folder mode's line for a pair, rebuilt from what --json says for that
 // pair alone, so that the two modes are held to the same counters.
 std::string expected_pair_line(const std::string& shown, const fs::path& f1, const fs::path& f2) {
-  const ProcessResult single = cli({"--json", f1.string(), f2.string()});
+  const ProcessResult single = run_cli({"--json", f1.string(), f2.string()});
   const json doc = json::parse(single.out);
   const json& s = doc.at("summary");
   const std::int64_t not_compared = s["not_compared"]["file1"].get<std::int64_t>() +
@@ -86,7 +78,7 @@ TEST(FolderMode, IdenticalTreesAgree) {
                      {"notes.txt", Bytes{'x'}}};  // not a recording: not mentioned
   write_tree(dir.path() / "1", tree);
   write_tree(dir.path() / "2", tree);
-  const ProcessResult r = cli({"-r", (dir.path() / "1").string(), (dir.path() / "2").string()});
+  const ProcessResult r = run_cli({"-r", (dir.path() / "1").string(), (dir.path() / "2").string()});
   EXPECT_EQ(r.out,
             "same      a.wav\n"
             "same      deep/er/b.WAV\n"
@@ -138,7 +130,7 @@ TEST(FolderMode, AnyFormatPairsTheOtherContainersToo) {
   const std::string root1 = (dir.path() / "1").string();
   const std::string root2 = (dir.path() / "2").string();
 
-  const ProcessResult any = cli({"-r", "-a", root1, root2});
+  const ProcessResult any = run_cli({"-r", "-a", root1, root2});
   EXPECT_EQ(any.out,
             "same      old.wav\n"
             "same      take.AIFF\n"
@@ -147,7 +139,7 @@ TEST(FolderMode, AnyFormatPairsTheOtherContainersToo) {
             "skipped 0, walk trouble 0\n");
   EXPECT_EQ(any.exit_status, 1);
 
-  const ProcessResult wav_only = cli({"-r", root1, root2});
+  const ProcessResult wav_only = run_cli({"-r", root1, root2});
   EXPECT_EQ(wav_only.out,
             "same      old.wav\n"
             "total     pairs 1: same 1, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
@@ -171,7 +163,7 @@ TEST(FolderMode, DifferingPairsAndOneSidedFiles) {
                  {"dropped.wav", recording(dropped)},
                  {"extra.wav", recording(original)},
                  {"same.wav", recording(original)}});
-  const ProcessResult r = cli({"--recursive", a.string(), b.string()});
+  const ProcessResult r = run_cli({"--recursive", a.string(), b.string()});
   const std::string expected =
       expected_pair_line("corrupted.wav", a / "corrupted.wav", b / "corrupted.wav") + "\n" +
       expected_pair_line("cut.wav", a / "cut.wav", b / "cut.wav") + "\n" +
@@ -189,7 +181,7 @@ TEST(FolderMode, DifferingPairsAndOneSidedFiles) {
   EXPECT_EQ(r.exit_status, 1);
 
   // --verbose: the differing pairs' logs, indented, and nothing for the rest.
-  const ProcessResult v = cli({"-r", "--verbose", a.string(), b.string()});
+  const ProcessResult v = run_cli({"-r", "--verbose", a.string(), b.string()});
   const std::vector<std::string> lines = lines_of(v.out);
   std::size_t logs = 0;
   std::string current;
@@ -221,7 +213,7 @@ TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
   write_tree(b, tree);
   chmod((a / "locked.wav").c_str(), 0);
   chmod((a / "closed").c_str(), 0);
-  const ProcessResult r = cli({"-r", a.string(), b.string()}, options);
+  const ProcessResult r = run_cli({"-r", a.string(), b.string()}, options);
   chmod((a / "closed").c_str(), 0755);
   if (options.as_nobody && r.exit_status == 127) GTEST_SKIP() << "cannot run as nobody: " << r.err;
   const std::vector<std::string> lines = lines_of(r.out);
@@ -249,9 +241,12 @@ TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
   fs::create_directory_symlink("../outside", a / "out");  // outside: not followed
   fs::create_symlink(dir.path() / "outside" / "y.wav", a / "y.wav");
   fs::create_symlink("nowhere.wav", a / "broken.wav");
+  // A neighbour whose name starts with the root's: still outside it.
+  write_tree(dir.path() / "a2", {{"y.wav", recording(original)}});
+  fs::create_symlink("../a2/y.wav", a / "z.wav");
   ASSERT_EQ(mkfifo((a / "pipe.wav").c_str(), 0644), 0);
 
-  const ProcessResult r = cli({"-r", "-j", "2", a.string(), b.string()});
+  const ProcessResult r = run_cli({"-r", "-j", "2", a.string(), b.string()});
   const std::vector<std::string> expected = {
       "trouble   alias/up  in 1: symbolic link loop (a folder that holds it), not followed",
       "same      alias/x.wav",
@@ -261,8 +256,9 @@ TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
       "trouble   real/up  in 1: symbolic link loop (a folder that holds it), not followed",
       "same      real/x.wav",
       "skipped   y.wav  in 1: symbolic link leading out of the folder, not followed",
+      "skipped   z.wav  in 1: symbolic link leading out of the folder, not followed",
       "total     pairs 2: same 2, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-      "skipped 3, walk trouble 3",
+      "skipped 4, walk trouble 3",
   };
   EXPECT_EQ(lines_of(r.out), expected);
   EXPECT_EQ(r.exit_status, 2);
@@ -279,7 +275,7 @@ TEST(FolderMode, NamesAreShownEscapedNeverRaw) {
   write_tree(a, both);
   write_tree(b, both);
   write_tree(a, {{"tab\t\\.wav", recording(original)}});
-  const ProcessResult r = cli({"-r", a.string(), b.string()});
+  const ProcessResult r = run_cli({"-r", a.string(), b.string()});
   EXPECT_EQ(r.out,
             "same      \\x1b[2Jclear.wav\n"
             "same      bad\\xff\\xfe.wav\n"
@@ -314,8 +310,8 @@ TEST(FolderMode, OutputDoesNotDependOnTheNumberOfJobs) {
     std::vector<std::string> four = {"-r", "-j4", a, b};
     one.insert(one.begin(), mode.begin(), mode.end());
     four.insert(four.begin(), mode.begin(), mode.end());
-    const ProcessResult r1 = cli(one);
-    const ProcessResult r4 = cli(four);
+    const ProcessResult r1 = run_cli(one);
+    const ProcessResult r4 = run_cli(four);
     EXPECT_EQ(r1.out, r4.out) << mode[0];
     EXPECT_EQ(r1.exit_status, 1);
     EXPECT_EQ(r4.exit_status, 1);
@@ -336,7 +332,7 @@ TEST(FolderMode, JsonFollowsItsSchema) {
                  {"same.wav", recording(original)},
                  {"junk.wav", Bytes{'n', 'o', 't'}}});
   ASSERT_EQ(mkfifo((b / "pipe.wav").c_str(), 0644), 0);
-  const ProcessResult r = cli({"-r", "--json", a.string(), b.string()});
+  const ProcessResult r = run_cli({"-r", "--json", a.string(), b.string()});
   EXPECT_EQ(r.exit_status, 2);
   const json doc = json::parse(r.out);
   EXPECT_EQ(schema_violations(read_json(RECURSIVE_SCHEMA_PATH), doc), std::vector<std::string>{});
@@ -374,7 +370,7 @@ TEST(FolderMode, HtmlHasEveryItemAndASectionForEachDifferingPair) {
                  {"d.wav", recording(dropped)},
                  {"s.wav", recording(original)}});
   const std::string page = (dir.path() / "report.html").string();
-  const ProcessResult r = cli({"-r", "--html", page, a.string(), b.string()});
+  const ProcessResult r = run_cli({"-r", "--html", page, a.string(), b.string()});
   EXPECT_EQ(r.exit_status, 1);
   std::ifstream in(page);
   const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -404,6 +400,9 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
   write_tree(dir.path() / "differ", {{"x.wav", recording(dropped)}});
   write_tree(dir.path() / "more", {{"x.wav", recording(original)}, {"y.wav", recording(original)}});
   write_tree(dir.path() / "junk", {{"x.wav", Bytes{'j'}}});
+  // A FIFO in tree 2 where tree 1 has a file: never opened, so never waited on.
+  fs::create_directory(dir.path() / "fifo");
+  ASSERT_EQ(mkfifo((dir.path() / "fifo" / "x.wav").c_str(), 0644), 0);
   const struct {
     std::vector<std::string> args;
     int status;
@@ -413,18 +412,27 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
       {{"-r", a, dir.path() / "differ"}, 1, ""},
       {{"-r", a, dir.path() / "more"}, 1, ""},
       {{"-r", a, dir.path() / "junk"}, 2, ""},
+      {{"-r", a, dir.path() / "fifo"}, 1, ""},
       {{"-r", a, dir.path() / "missing"}, 2, ""},
       {{"-r", a, dir.path() / "same" / "x.wav"}, 2, ""},  // a file is not a folder
       {{"-j", "2", a, dir.path() / "same"}, 2, "wavtwin-cli: option '-j' needs '--recursive'"},
       {{"-r", "-j", "0", a, a}, 2, "wavtwin-cli: the number of jobs must be at least 1"},
       {{"-r", "--jobs=two", a, a}, 2, "wavtwin-cli: invalid number of jobs 'two'"},
   };
+  ProcessOptions bounded;
+  bounded.time_limit = std::chrono::seconds(20);
   for (const auto& c : cases) {
-    const ProcessResult r = cli(c.args);
+    const ProcessResult r = run_cli(c.args, bounded);
+    EXPECT_FALSE(r.timed_out) << ::testing::PrintToString(c.args);
     EXPECT_EQ(r.exit_status, c.status) << ::testing::PrintToString(c.args) << r.out;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << ::testing::PrintToString(c.args);
   }
-  const ProcessResult missing = cli({"-r", a, dir.path() / "missing"});
+  EXPECT_EQ(run_cli({"-r", a, dir.path() / "fifo"}, bounded).out,
+            "only in 1 x.wav\n"
+            "skipped   x.wav  in 2: a FIFO, skipped\n"
+            "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 1, only in 2: 0, "
+            "skipped 1, walk trouble 0\n");
+  const ProcessResult missing = run_cli({"-r", a, dir.path() / "missing"});
   EXPECT_NE(missing.out.find("trouble   .  in 2: cannot read folder: No such file or directory\n"),
             std::string::npos)
       << missing.out;
@@ -443,37 +451,15 @@ TEST(FolderMode, InterruptPrintsTheTotalsSoFar) {
     fs::create_hard_link(a / "0.wav", a / (std::to_string(i) + ".wav"));
     fs::create_hard_link(b / "0.wav", b / (std::to_string(i) + ".wav"));
   }
-  int out_pipe[2];
-  ASSERT_EQ(pipe(out_pipe), 0);
-  const std::string program = cli_path();
-  const std::string a_name = a.string();
-  const std::string b_name = b.string();
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    execl(program.c_str(), program.c_str(), "-r", "-j", "2", a_name.c_str(), b_name.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  std::string out;
-  char buffer[4096];
-  bool sent = false;
-  for (ssize_t n; (n = read(out_pipe[0], buffer, sizeof buffer)) > 0;) {
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (!sent && out.find('\n') != std::string::npos) {
-      kill(pid, SIGINT);
-      sent = true;
-    }
-  }
-  close(out_pipe[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  ProcessOptions interrupt;
+  interrupt.signal_when = [](const ProcessResult& so_far) {
+    return so_far.out.find('\n') != std::string::npos;
+  };
+  interrupt.signal = SIGINT;
+  const ProcessResult r = run_cli({"-r", "-j", "2", a.string(), b.string()}, interrupt);
+  ASSERT_LT(r.exit_status, 128) << "killed by signal " << r.exit_status - 128;
+  EXPECT_EQ(r.exit_status, 2);
+  const std::string& out = r.out;
   const std::vector<std::string> lines = lines_of(out);
   ASSERT_GE(lines.size(), 3u);
   const std::size_t done = lines.size() - 2;
@@ -487,58 +473,11 @@ TEST(FolderMode, InterruptPrintsTheTotalsSoFar) {
 }
 
 // wavtwin-cli with its standard error on a terminal (a pseudo-terminal)
-// and its standard output on a pipe: what each received.
-struct OnTerminal {
-  std::string out, err;
-  int status = -1;
-};
-
-OnTerminal run_on_terminal(const std::vector<std::string>& args) {
-  int master = -1;
-  int slave = -1;
-  int out_pipe[2];
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(out_pipe) != 0) return {};
-  std::vector<std::string> argv = {cli_path()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(slave, STDERR_FILENO);
-    close(out_pipe[0]);
-    close(out_pipe[1]);
-    close(master);
-    close(slave);
-    std::vector<char*> c_args;
-    for (std::string& a : argv) c_args.push_back(a.data());
-    c_args.push_back(nullptr);
-    execv(c_args[0], c_args.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(slave);
-  OnTerminal result;
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {master, POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  // A terminal's reader sees EIO once the last writer has gone.
-  for (int open_count = 2; open_count > 0;) {
-    if (poll(fds, 2, 10000) <= 0) break;
-    for (int k = 0; k < 2; ++k) {
-      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
-      char chunk[4096];
-      const ssize_t n = read(fds[k].fd, chunk, sizeof chunk);
-      if (n > 0) {
-        sinks[k]->append(chunk, static_cast<std::size_t>(n));
-      } else {
-        close(fds[k].fd);
-        fds[k].fd = -1;
-        --open_count;
-      }
-    }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+// and its standard output on a pipe.
+ProcessResult run_on_terminal(const std::vector<std::string>& args) {
+  ProcessOptions on_terminal;
+  on_terminal.err_on_terminal = true;
+  return run_cli(args, on_terminal);
 }
 
 // On a terminal, standard error carries the progress line, drawn over
@@ -551,9 +490,9 @@ TEST(FolderMode, ProgressOnlyOnATerminalAndErasedAtTheEnd) {
   write_tree(dir.path() / "b", tree);
   const std::string a = (dir.path() / "a").string();
   const std::string b = (dir.path() / "b").string();
-  const ProcessResult plain = cli({"-r", "-j1", a, b});
-  const OnTerminal shown = run_on_terminal({"-r", "-j1", a, b});
-  EXPECT_EQ(shown.status, 0);
+  const ProcessResult plain = run_cli({"-r", "-j1", a, b});
+  const ProcessResult shown = run_on_terminal({"-r", "-j1", a, b});
+  EXPECT_EQ(shown.exit_status, 0);
   EXPECT_EQ(shown.out, plain.out);
   EXPECT_NE(shown.err.find("\r30/30 pairs, "), std::string::npos) << shown.err;
   EXPECT_NE(shown.err.find("\r1/30 pairs, "), std::string::npos) << shown.err;
@@ -562,7 +501,7 @@ TEST(FolderMode, ProgressOnlyOnATerminalAndErasedAtTheEnd) {
   EXPECT_EQ(shown.err.substr(shown.err.size() - erase.size()), erase);
   EXPECT_EQ(shown.err.find('\n'), std::string::npos);  // it never scrolls the terminal
 
-  const OnTerminal quiet = run_on_terminal({"-r", "--no-progress", a, b});
+  const ProcessResult quiet = run_on_terminal({"-r", "--no-progress", a, b});
   EXPECT_EQ(quiet.out, plain.out);
   EXPECT_EQ(quiet.err, "");
 }

@@ -30,6 +30,7 @@ TEST(ShownName, ControlBytesAndBrokenUtf8AreEscapedValidUtf8Kept) {
       {"back\\slash", "back\\\\slash"},  // so that "\n" in a name is not a newline
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"esc\x1b[31m", "esc\\x1b[31m"},
+      {"u\x1fs", "u\\x1fs"},  // the last control byte below the space
       {"del\x7f", "del\\x7f"},
       {"録音/テイク１.wav", "録音/テイク１.wav"},
       {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},
