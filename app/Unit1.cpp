@@ -109,10 +109,6 @@ const unsigned char* TForm1::skip_silence(const unsigned char* buf, std::uint64_
   return ::skip_silence(buf, length, frame_bytes);
 }
 
-std::optional<SampleBuffer> TForm1::load_samples(WaveInfo& info) {
-  return wavtwin::load_samples(info);
-}
-
 void TForm1::report_bad_format() {
   QtWindowOps window(*log_view, this);
   wavtwin::report_bad_format(window);

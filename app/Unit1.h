@@ -37,7 +37,6 @@ class TForm1 : public QWidget, public Ui::TForm1 {
  private:
   const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length,
                                     std::int64_t frame_bytes);
-  std::optional<wavtwin::SampleBuffer> load_samples(wavtwin::WaveInfo& info);
   void report_bad_format();
   void report_open_error(const std::string& name);
 
