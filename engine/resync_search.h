@@ -18,7 +18,7 @@ std::int64_t search_bytes_for(const RunState& state);
 // nothing. The finding is the first candidate in the one fixed order that
 // decides every tie, the one-dimensional offsets first, then the pairs of a
 // corrupted stretch and a drop; the pairs are found through an index of the
-// windows rather than one by one, with the same result.
+// spans rather than one by one, with the same result.
 ResyncFinding find_resync(const RunState& state);
 
 // Called by the frame walk when the frames at both positions differ. Tells the
