@@ -16,12 +16,7 @@ Bytes noise(std::int64_t frames, std::int64_t frame_bytes, std::uint64_t seed) {
 
 RunState StreamPair::state() const {
   RunState s{};
-  s.buf1 = one.data();
-  s.end1 = one.data() + one.size();
-  s.buf2 = two.data();
-  s.end2 = two.data() + two.size();
-  s.pos1 = s.buf1;
-  s.pos2 = s.buf2;
+  s.sides = {side_over(one), side_over(two)};
   s.frame_bytes = frame_bytes;
   return s;
 }

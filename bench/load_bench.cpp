@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/bench_data.h"
-#include "engine/comparison_run.h"
+#include "engine/load_samples.h"
 #include "wav/wav_header.h"
 
 using namespace wavtwin;
@@ -44,11 +44,11 @@ const std::string& wav_file() {
 void BM_load_samples(benchmark::State& bench) {
   const std::string& name = wav_file();
   for (auto _ : bench) {
-    WaveInfo info{};
-    if (wav_open(name.c_str(), &info) != 1) std::abort();
-    std::optional<SampleBuffer> buffer = load_samples(info);
+    Result<WavFile> wav = wav_open(name);
+    if (!wav) std::abort();
+    Result<SampleBuffer> buffer = load_samples(*wav);
+    if (!buffer) std::abort();
     benchmark::DoNotOptimize(buffer->data());
-    wav_close(&info);
   }
   bench.SetBytesProcessed(bench.iterations() * data_bytes);
 }
@@ -57,12 +57,12 @@ BENCHMARK(BM_load_samples)->Iterations(8)->Unit(benchmark::kMillisecond);
 void BM_fread_into_malloc(benchmark::State& bench) {
   const std::string& name = wav_file();
   for (auto _ : bench) {
-    WaveInfo info{};
-    if (wav_open(name.c_str(), &info) != 1) std::abort();
-    auto* bytes = static_cast<unsigned char*>(std::malloc(info.data_size));
-    benchmark::DoNotOptimize(std::fread(bytes, 1, info.data_size, info.fp));
+    std::FILE* stream = std::fopen(name.c_str(), "rb");
+    if (stream == nullptr || std::fseek(stream, 44, SEEK_SET) != 0) std::abort();
+    auto* bytes = static_cast<unsigned char*>(std::malloc(data_bytes));
+    benchmark::DoNotOptimize(std::fread(bytes, 1, data_bytes, stream));
     std::free(bytes);
-    wav_close(&info);
+    std::fclose(stream);
   }
   bench.SetBytesProcessed(bench.iterations() * data_bytes);
 }

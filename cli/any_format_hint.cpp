@@ -10,27 +10,20 @@ namespace wavtwin {
 
 namespace {
 
-// How a file that libsndfile reads losslessly is stored; empty for any
-// other file.
-struct Probe {
-  SoundFile file;
-  bool opened = false;
-  // Only a regular file: a pipe has been read by the refused run already,
-  // and a device could go on for ever.
-  explicit Probe(const std::string& name) {
-    struct stat st {};
-    std::string why;
-    opened = stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-             sound_open(name, file, why) == SoundOpen::opened;
-  }
-  ~Probe() {
-    if (opened) sound_close(file);
-  }
-  Probe(const Probe&) = delete;
-  Probe& operator=(const Probe&) = delete;
+// The file when libsndfile reads it losslessly; empty for any other file.
+// Only a regular file: a pipe has been read by the refused run already, and
+// a device could go on for ever.
+std::optional<SoundFile> lossless(const std::string& name) {
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  Result<SoundFile> file = sound_open(name);
+  if (!file || !file->kind) return std::nullopt;
+  return std::move(*file);
+}
 
-  std::string described() const { return container_name(file) + ", " + encoding_name(file); }
-};
+std::string described(const SoundFile& file) {
+  return container_name(file) + ", " + encoding_name(file);
+}
 
 }  // namespace
 
@@ -38,18 +31,17 @@ std::optional<std::string> any_format_hint(const RefusalKept& kept, const std::s
                                            const std::string& file2) {
   if (kept.kind == RefusalKind::cannot_open && (kept.which == 1 || kept.which == 2)) {
     const std::string& name = kept.which == 1 ? file1 : file2;
-    const Probe probe(name);
-    if (!probe.opened) return std::nullopt;
+    const std::optional<SoundFile> file = lossless(name);
+    if (!file) return std::nullopt;
     return "wavtwin-cli: --any-format compares " + name + " by its decoded samples (" +
-           probe.described() + ")";
+           described(*file) + ")";
   }
   if (kept.kind == RefusalKind::bad_format) {
-    const Probe probe1(file1);
-    const Probe probe2(file2);
-    if (!probe1.opened || !probe2.opened) return std::nullopt;
-    if (!sound_formats_agree(probe1.file, probe2.file)) return std::nullopt;
+    const std::optional<SoundFile> one = lossless(file1);
+    const std::optional<SoundFile> two = lossless(file2);
+    if (!one || !two || !sound_formats_agree(*one, *two)) return std::nullopt;
     return "wavtwin-cli: --any-format compares the two files by their decoded samples (" +
-           probe1.described() + "; " + probe2.described() + ")";
+           described(*one) + "; " + described(*two) + ")";
   }
   return std::nullopt;
 }

@@ -3,32 +3,32 @@
 #include <limits>
 #include <optional>
 
+#include "decode/decoded_bytes.h"
 #include "decode/read_ahead.h"
 #include "decode/sound_file.h"
 #include "engine/compare_streams.h"
+#include "engine/held_bytes.h"
 #include "engine/load_pair.h"
+#include "engine/watched_bytes.h"
 
 namespace wavtwin {
 
 namespace {
 
-// Closes an opened file when the run leaves, on every path.
-struct OpenSound {
-  SoundFile file{};
-  bool open = false;
-  ~OpenSound() {
-    if (open) sound_close(file);
+// The file opened, or the refusal told: a lossy encoding is opened as any
+// other file, and refused here.
+std::optional<SoundFile> open_one(const std::string& name, int which, RunSink& sink) {
+  Result<SoundFile> opened = sound_open(name);
+  if (!opened) {
+    sink.refused({RefusalKind::cannot_open, which, name, opened.why()});
+    return std::nullopt;
   }
-};
-
-bool open_one(const std::string& name, int which, OpenSound& sound, RunSink& sink) {
-  std::string why;
-  switch (sound_open(name, sound.file, why)) {
-    case SoundOpen::opened: sound.open = true; return true;
-    case SoundOpen::cannot_open: sink.refused({RefusalKind::cannot_open, which, name, why}); break;
-    case SoundOpen::lossy: sink.refused({RefusalKind::lossy, which, name, why}); break;
+  if (!opened->kind) {
+    const std::string encoding = encoding_name(*opened);
+    sink.refused({RefusalKind::lossy, which, name, encoding});
+    return std::nullopt;
   }
-  return false;
+  return std::move(*opened);
 }
 
 std::uint32_t clamped32(std::uint64_t value) {
@@ -41,10 +41,10 @@ WaveInfo decoded_wave_info(const SoundFile& file, const std::string& name) {
   const std::int64_t fb = decoded_frame_bytes(file);
   WaveInfo info{};
   info.file_name = name.c_str();
-  info.format_tag = file.kind.type == SampleKind::Type::integer ? 1 : 3;
+  info.format_tag = file.kind->type == SampleKind::Type::integer ? 1 : 3;
   info.channels = static_cast<std::int16_t>(file.channels);
   info.sample_rate = static_cast<std::uint32_t>(file.sample_rate);
-  info.bits_per_sample = static_cast<std::int16_t>(decoded_sample_bytes(file.kind) * 8);
+  info.bits_per_sample = static_cast<std::int16_t>(decoded_sample_bytes(*file.kind) * 8);
   info.block_align = static_cast<std::int16_t>(fb);
   info.bytes_per_sec =
       clamped32(static_cast<std::uint64_t>(file.sample_rate) * static_cast<std::uint64_t>(fb));
@@ -54,19 +54,18 @@ WaveInfo decoded_wave_info(const SoundFile& file, const std::string& name) {
 }
 
 DecodedFormat decoded_format(const SoundFile& file) {
-  return {container_name(file), encoding_name(file), sample_kind_name(file.kind)};
+  return {container_name(file), encoding_name(file), sample_kind_name(*file.kind)};
 }
 
-bool open_window(const SoundFile& file, const StreamSource& source, StreamWindow& window,
-                 std::string_view& why) {
-  const std::int64_t fb = decoded_frame_bytes(file);
-  const bool opened = file.frames
-                          ? open_source_window(source, file.watched_fd,
-                                               *file.frames * source.frame_bytes, fb, window)
-                          : hold_source_whole(source, window);
-  if (!opened) why = source.why_failed(source.state);
-  return opened;
-}
+// The sources a file's held chunk reads through: its decoded frames, read
+// ahead where decoding is slow, watched for another program's writes where
+// it is a regular file.
+struct DecodedSources {
+  std::optional<DecodedBytes> decoded;
+  std::optional<ReadAhead> ahead;
+  std::optional<WatchedBytes> watched;
+  ByteSource* top = nullptr;
+};
 
 // Plain PCM and float samples cost little more to decode than the copy
 // that a read-ahead adds, and their copies would take a core's time from a
@@ -85,11 +84,20 @@ bool decodes_slowly(const SoundFile& file) {
   }
 }
 
-// The file's decoded samples, through a read-ahead where decoding is slow.
-StreamSource read_source(SoundFile& file, std::optional<ReadAhead>& ahead) {
-  if (!decodes_slowly(file)) return decoded_source(file);
-  ahead.emplace(decoded_source(file), read_block_bytes());
-  return ahead->source();
+void read_through(SoundFile& file, DecodedSources& sources) {
+  sources.top = &sources.decoded.emplace(file);
+  if (decodes_slowly(file)) sources.top = &sources.ahead.emplace(*sources.top, read_block_bytes());
+}
+
+Status hold_decoded(SoundFile& file, DecodedSources& sources, const RunSettings& settings,
+                    HeldBytes& held) {
+  if (!file.frames) return hold_whole(held, *sources.top);
+  if (file.watched) {
+    const Result<FileStamp> counted = file_stamp(file.file);
+    if (!counted) return Failure{};
+    sources.top = &sources.watched.emplace(*sources.top, file.file, *counted);
+  }
+  return hold_first_block(held, *sources.top, *file.frames * sources.top->unit(), settings);
 }
 
 }  // namespace
@@ -97,42 +105,42 @@ StreamSource read_source(SoundFile& file, std::optional<ReadAhead>& ahead) {
 RunResult run_decoded_comparison(const std::string& file1_name, const std::string& file2_name,
                                  RunSink& sink, RunProgress* progress) {
   const RunResult refused{false, 0, 0, 0, 0, 0};
+  const std::array<std::string, 2> names{file1_name, file2_name};
 
-  // Declared first so that the windows are freed before the files close.
-  OpenSound sound1;
-  OpenSound sound2;
-  if (!open_one(file1_name, 1, sound1, sink) || !open_one(file2_name, 2, sound2, sink)) {
-    return refused;
-  }
+  // Declared first so that the held bytes go before the files close.
+  std::optional<SoundFile> sound1 = open_one(file1_name, 1, sink);
+  if (!sound1) return refused;
+  std::optional<SoundFile> sound2 = open_one(file2_name, 2, sink);
+  if (!sound2) return refused;
   // A frame's bytes must fit the 16-bit block alignment of the description
   // (libsndfile itself opens no more than 1024 channels).
-  if (!sound_formats_agree(sound1.file, sound2.file) ||
-      sound1.file.channels > std::numeric_limits<std::int16_t>::max() / 8) {
+  if (!sound_formats_agree(*sound1, *sound2) ||
+      sound1->channels > std::numeric_limits<std::int16_t>::max() / 8) {
     sink.refused({RefusalKind::bad_format, 0, {}});
     return refused;
   }
-  const std::int64_t fb = decoded_frame_bytes(sound1.file);
-  const WaveInfo info1 = decoded_wave_info(sound1.file, file1_name);
-  const WaveInfo info2 = decoded_wave_info(sound2.file, file2_name);
-  const DecodedFormat format1 = decoded_format(sound1.file);
-  const DecodedFormat format2 = decoded_format(sound2.file);
+  const RunSettings settings{decoded_frame_bytes(*sound1)};
+  const WaveInfo info1 = decoded_wave_info(*sound1, file1_name);
+  const WaveInfo info2 = decoded_wave_info(*sound2, file2_name);
+  const DecodedFormat format1 = decoded_format(*sound1);
+  const DecodedFormat format2 = decoded_format(*sound2);
   sink.formats_accepted({info1, info2, &format1, &format2});
 
   // A compressed file decoded on a thread of its own while the run
-  // compares. Declared after the files and before the windows: the threads
-  // stop before the files close, and after the windows are done with them.
-  std::optional<ReadAhead> ahead1;
-  std::optional<ReadAhead> ahead2;
-  const StreamSource source1 = read_source(sound1.file, ahead1);
-  const StreamSource source2 = read_source(sound2.file, ahead2);
+  // compares. Declared after the files and before the held bytes: the
+  // threads stop before the files close, and after the held bytes are done
+  // with them.
+  const std::array<SoundFile*, 2> sounds{&*sound1, &*sound2};
+  std::array<DecodedSources, 2> sources;
+  for (std::size_t f = 0; f < 2; ++f) read_through(*sounds[f], sources[f]);
 
   LoadedPair loaded;
-  const OpenWindow open = [&](int which, StreamWindow& window, std::string_view& why) {
-    return which == 1 ? open_window(sound1.file, source1, window, why)
-                      : open_window(sound2.file, source2, window, why);
+  const OpenHeld open_held = [&](int which, HeldBytes& held) {
+    const auto f = static_cast<std::size_t>(which - 1);
+    return hold_decoded(*sounds[f], sources[f], settings, held);
   };
-  if (!load_pair(open, file1_name, file2_name, fb, sink, loaded)) return refused;
-  return compare_streams(loaded, fb, file1_name, file2_name, sink, progress);
+  if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
+  return compare_streams(loaded, settings, names, sink, progress);
 }
 
 }  // namespace wavtwin

@@ -7,9 +7,9 @@
 
 namespace wavtwin {
 
-ReadAhead::ReadAhead(const StreamSource& source, std::uint64_t block_bytes, std::size_t blocks)
+ReadAhead::ReadAhead(ByteSource& source, std::uint64_t block_bytes, std::size_t blocks)
     : inner_(source),
-      block_bytes_(whole_frames(block_bytes, source.frame_bytes)),
+      block_bytes_(whole_frames(block_bytes, source.unit())),
       blocks_(std::max<std::size_t>(blocks, 1)),
       half_(std::max<std::size_t>(blocks_.size() / 2, 1)) {
   for (Block& block : blocks_) block.bytes.reset(new unsigned char[block_bytes_]);
@@ -18,25 +18,8 @@ ReadAhead::ReadAhead(const StreamSource& source, std::uint64_t block_bytes, std:
 
 ReadAhead::~ReadAhead() { stop(); }
 
-StreamSource ReadAhead::source() {
-  StreamSource source;
-  source.state = this;
-  source.read = read_through;
-  source.frame_bytes = inner_.frame_bytes;
-  source.why_failed = failure;
-  return source;
-}
-
-std::int64_t ReadAhead::read_through(void* state, std::uint64_t offset, unsigned char* into,
-                                     std::uint64_t count) {
-  return static_cast<ReadAhead*>(state)->read(offset, into, count);
-}
-
-std::string_view ReadAhead::failure(const void* state) {
-  return static_cast<const ReadAhead*>(state)->why_;
-}
-
-std::int64_t ReadAhead::read(std::uint64_t offset, unsigned char* into, std::uint64_t count) {
+Result<std::uint64_t> ReadAhead::read(std::uint64_t offset, unsigned char* into,
+                                      std::uint64_t count) {
   if (offset != next_ || !thread_.joinable()) return read_directly(offset, into, count);
   std::uint64_t given = 0;
   std::unique_lock<std::mutex> lock(mutex_);
@@ -60,23 +43,16 @@ std::int64_t ReadAhead::read(std::uint64_t offset, unsigned char* into, std::uin
       if (full_ == blocks_.size() - half_) room_.notify_one();
     }
   }
-  if (given == 0) {
-    why_ = last_why_;
-    return last_;
-  }
+  if (given == 0) return last_;
   next_ += given;
-  return static_cast<std::int64_t>(given);
+  return given;
 }
 
-std::int64_t ReadAhead::read_directly(std::uint64_t offset, unsigned char* into,
-                                      std::uint64_t count) {
+Result<std::uint64_t> ReadAhead::read_directly(std::uint64_t offset, unsigned char* into,
+                                               std::uint64_t count) {
   stop();
-  const std::int64_t n = inner_.read(inner_.state, offset, into, count);
-  if (n <= 0) {
-    why_ = inner_.why_failed != nullptr ? inner_.why_failed(inner_.state) : std::string_view{};
-    return n;
-  }
-  start(offset + static_cast<std::uint64_t>(n));
+  Result<std::uint64_t> n = inner_.read(offset, into, count);
+  if (n && *n > 0) start(offset + *n);
   return n;
 }
 
@@ -93,23 +69,22 @@ void ReadAhead::decode_from(std::uint64_t offset) {
       slot = (first_ + full_) % blocks_.size();
     }
     Block& block = blocks_[slot];
-    const std::int64_t n = inner_.read(inner_.state, offset, block.bytes.get(), block_bytes_);
-    std::string why;
-    if (n <= 0 && inner_.why_failed != nullptr) why = inner_.why_failed(inner_.state);
+    Result<std::uint64_t> n = inner_.read(offset, block.bytes.get(), block_bytes_);
+    const std::uint64_t got = n ? *n : 0;
+    const bool more = got > 0;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      if (n > 0) {
-        block.size = static_cast<std::uint64_t>(n);
+      if (more) {
+        block.size = got;
         ++full_;
       } else {
         ended_ = true;
-        last_ = n;
-        last_why_ = std::move(why);
+        last_ = std::move(n);
       }
-      if (n <= 0 || full_ == half_) filled_.notify_one();
+      if (!more || full_ == half_) filled_.notify_one();
     }
-    if (n <= 0) return;
-    offset += static_cast<std::uint64_t>(n);
+    if (!more) return;
+    offset += got;
   }
 }
 
@@ -134,8 +109,7 @@ void ReadAhead::stop() {
   taken_ = 0;
   stopping_ = false;
   ended_ = false;
-  last_ = 0;
-  last_why_.clear();
+  last_ = std::uint64_t{0};
 }
 
 }  // namespace wavtwin

@@ -6,7 +6,7 @@
 // frames, and holds at most a fixed number of them; the run's reads take
 // them in the same order. A read at any other offset (a seek) stops the
 // thread, reads the source directly and starts the thread again after it.
-// The bytes, the results and the words of a failure are those of the source.
+// The bytes, the results and the failures are those of the source.
 #pragma once
 
 #include <condition_variable>
@@ -14,30 +14,29 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
-#include "engine/stream_window.h"
+#include "engine/byte_source.h"
 
 namespace wavtwin {
 
-class ReadAhead {
+class ReadAhead : public ByteSource {
  public:
   // Starts decoding `source` from its first byte, in blocks of about
   // `block_bytes` (whole frames, one at least), `blocks` of them held at
-  // most. The source's state must outlive this object, and nothing else
-  // may read it meanwhile.
-  ReadAhead(const StreamSource& source, std::uint64_t block_bytes, std::size_t blocks = 8);
+  // most. The source must outlive this object, and nothing else may read
+  // it meanwhile.
+  ReadAhead(ByteSource& source, std::uint64_t block_bytes, std::size_t blocks = 8);
   // Stops the thread and waits for it: after this the source's state is
   // free to be closed.
-  ~ReadAhead();
+  ~ReadAhead() override;
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  // The source as read through this object; valid while it lives.
-  StreamSource source();
+  Result<std::uint64_t> read(std::uint64_t offset, unsigned char* into,
+                             std::uint64_t count) override;
+  std::uint64_t unit() const override { return inner_.unit(); }
 
  private:
   struct Block {
@@ -45,17 +44,13 @@ class ReadAhead {
     std::uint64_t size = 0;
   };
 
-  static std::int64_t read_through(void* state, std::uint64_t offset, unsigned char* into,
-                                   std::uint64_t count);
-  static std::string_view failure(const void* state);
-
-  std::int64_t read(std::uint64_t offset, unsigned char* into, std::uint64_t count);
-  std::int64_t read_directly(std::uint64_t offset, unsigned char* into, std::uint64_t count);
+  Result<std::uint64_t> read_directly(std::uint64_t offset, unsigned char* into,
+                                      std::uint64_t count);
   void decode_from(std::uint64_t offset);
   void start(std::uint64_t offset);
   void stop();
 
-  const StreamSource inner_;
+  ByteSource& inner_;
   const std::uint64_t block_bytes_;
   std::vector<Block> blocks_;
   const std::size_t half_;  // of the blocks, one at least
@@ -67,14 +62,12 @@ class ReadAhead {
   std::size_t first_ = 0;           // the oldest decoded block in the ring
   std::size_t full_ = 0;            // decoded blocks from `first_` on
   bool stopping_ = false;
-  bool ended_ = false;     // the thread has had its last result
-  std::int64_t last_ = 0;  // that result: 0 at the end, -1 on a failure
-  std::string last_why_;   // and the source's words for it
+  bool ended_ = false;                             // the thread has had its last result
+  Result<std::uint64_t> last_ = std::uint64_t{0};  // that result: 0 at the end, or a Failure
 
   // The run's side only.
   std::uint64_t taken_ = 0;  // bytes of the oldest block handed out already
   std::uint64_t next_ = 0;   // offset of the next byte the thread gives
-  std::string why_;          // of the last failure handed out
   std::thread thread_;
 };
 

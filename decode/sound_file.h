@@ -9,54 +9,65 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "decode/sample_kind.h"
-#include "engine/stream_window.h"
+#include "platform/file.h"
+#include "platform/result.h"
 
 namespace wavtwin {
 
-// Stays where sound_open filled it until sound_close: libsndfile keeps its
-// address to read a spooled stream.
+// The bytes of a pipe or a device read to their end, which libsndfile reads
+// through callbacks (it cannot find its way back in a stream that does not
+// seek). Kept apart from its file so that its address stays put when the
+// file moves: libsndfile keeps it.
+struct Spool {
+  std::vector<unsigned char> bytes;
+  sf_count_t at = 0;
+};
+
+struct SndfileCloser {
+  void operator()(SNDFILE* sf) const { sf_close(sf); }
+};
+
+// An open sound file, owned: move-only, libsndfile's handle and the file
+// closed with it (the handle first).
 struct SoundFile {
-  int fd = -1;  // ours; libsndfile reads through it
-  // -1 for a pipe or a device, whose bytes were spooled into memory (libsndfile
-  // cannot find its way back in a stream that does not seek); else `fd`,
-  // watched for another program's writes while it is read.
-  int watched_fd = -1;
-  std::vector<unsigned char> spooled;
-  sf_count_t spooled_at = 0;
-  SNDFILE* sf = nullptr;
+  PlatformFile file;             // libsndfile reads through its descriptor
+  bool watched = false;          // a regular file, watched for another program's writes
+  std::unique_ptr<Spool> spool;  // a pipe's bytes, or null
+  std::unique_ptr<SNDFILE, SndfileCloser> sf;
   int format = 0;  // libsndfile's major format and subtype
   int channels = 0;
   int sample_rate = 0;
   // Frames the file says it holds; empty when that shows only at its end
   // (a stream written without its length).
   std::optional<std::uint64_t> frames;
-  SampleKind kind{};
+  // What its samples decode to; empty for a lossy encoding, whose decoded
+  // samples prove nothing of the file.
+  std::optional<SampleKind> kind;
   std::uint64_t next_offset = 0;  // of the next decoded byte libsndfile gives
-  std::string failure;            // why the last read failed
 };
 
-enum class SoundOpen {
-  opened,
-  cannot_open,  // `why` says why, in libsndfile's or the system's words
-  lossy,        // `why` names the encoding
-};
+// Opens `name` and reads its header. A Failure with libsndfile's or the
+// system's words (none for an empty name) when it cannot.
+Result<SoundFile> sound_open(const std::string& name);
 
-// Opens `name` and reads its header. On anything but `opened` nothing is
-// left open.
-SoundOpen sound_open(const std::string& name, SoundFile& file, std::string& why);
+// Closes the file before its owner goes.
 void sound_close(SoundFile& file);
+
+// Up to `count` bytes of decoded frames from `offset` (whole frames, a seek
+// when the offset is not where the last read stopped): the bytes given, 0
+// at the end; a Failure with libsndfile's words, or when decoding ends
+// before the frames the file says it holds.
+Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned char* into,
+                                 std::uint64_t count);
 
 // Bytes of one decoded frame: every channel's sample in the fixed layout.
 std::int64_t decoded_frame_bytes(const SoundFile& file);
-
-// The file's decoded frames as a source for a stream window; `file` must
-// outlive it.
-StreamSource decoded_source(SoundFile& file);
 
 // Whether the two can be compared by their decoded samples: the same sample
 // rate, channel count and sample kind, whatever the containers and

@@ -6,16 +6,18 @@
 // is read, ends the run with the load-error box for that file.
 #pragma once
 
-#include <cstdint>
+#include <array>
 #include <string>
 
 #include "engine/load_pair.h"
 #include "engine/run_events.h"
 #include "engine/run_progress.h"
+#include "engine/run_state.h"
 
 namespace wavtwin {
 
-RunResult compare_streams(LoadedPair& loaded, std::int64_t frame_bytes, const std::string& name1,
-                          const std::string& name2, RunSink& sink, RunProgress* progress);
+RunResult compare_streams(LoadedPair& loaded, const RunSettings& settings,
+                          const std::array<std::string, 2>& names, RunSink& sink,
+                          RunProgress* progress);
 
 }  // namespace wavtwin

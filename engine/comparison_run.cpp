@@ -1,22 +1,19 @@
 #include "engine/comparison_run.h"
 
+#include <optional>
+
 #include "engine/compare_streams.h"
+#include "engine/file_bytes.h"
+#include "engine/held_bytes.h"
 #include "engine/load_pair.h"
-#include "engine/stream_window.h"
+#include "engine/load_samples.h"
+#include "engine/pipe_bytes.h"
+#include "engine/watched_bytes.h"
 #include "wav/wav_header.h"
 
 namespace wavtwin {
 
 namespace {
-
-// Closes an accepted file when the run leaves, on every path.
-struct OpenWave {
-  WaveInfo info{};
-  bool open = false;
-  ~OpenWave() {
-    if (open) wav_close(&info);
-  }
-};
 
 bool formats_agree(const WaveInfo& a, const WaveInfo& b) {
   return a.plain_fmt != 0 && b.plain_fmt != 0 && a.sample_rate == b.sample_rate &&
@@ -28,6 +25,27 @@ bool formats_agree(const WaveInfo& a, const WaveInfo& b) {
 // stepped over.
 std::int64_t frame_bytes_of(const WaveInfo& info) {
   return std::int32_t{info.channels} * std::int32_t{info.bits_per_sample} / 8;
+}
+
+// The sources one data chunk is read through: a regular file at its
+// offsets, watched for another program's writes, or a pipe, held whole.
+struct ChunkSources {
+  std::optional<FileBytes> file;
+  std::optional<WatchedBytes> watched;
+  std::optional<PipeBytes> pipe;
+};
+
+Status hold_chunk(WavFile& wav, ChunkSources& sources, const RunSettings& settings,
+                  HeldBytes& held) {
+  const Result<FileStamp> counted = file_stamp(wav.file);
+  const std::optional<std::uint64_t> length = bytes_to_load(wav);
+  if (!length || !counted) {
+    sources.pipe.emplace(wav.file, wav.info.data_size);
+    return hold_whole(held, *sources.pipe, wav.info.data_size);
+  }
+  sources.file.emplace(wav.file, wav.data_offset);
+  sources.watched.emplace(*sources.file, wav.file, *counted);
+  return hold_first_block(held, *sources.watched, *length, settings);
 }
 
 }  // namespace
@@ -46,36 +64,37 @@ const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length
 
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
                          RunSink& sink, RunProgress* progress) {
-  RunResult result{false, 0, 0, 0, 0, 0};
+  const RunResult refused{false, 0, 0, 0, 0, 0};
+  const std::array<std::string, 2> names{file1_name, file2_name};
 
-  // Declared first so that the buffers are freed before the files close.
-  OpenWave file1;
-  OpenWave file2;
-
-  if (wav_open(file1_name.c_str(), &file1.info) == 0) {
+  // Declared first so that the held bytes go before the files close.
+  Result<WavFile> wav1 = wav_open(file1_name);
+  if (!wav1) {
     sink.refused({RefusalKind::cannot_open, 1, file1_name});
-    return result;
+    return refused;
   }
-  file1.open = true;
-  if (wav_open(file2_name.c_str(), &file2.info) == 0) {
+  Result<WavFile> wav2 = wav_open(file2_name);
+  if (!wav2) {
     sink.refused({RefusalKind::cannot_open, 2, file2_name});
-    return result;
+    return refused;
   }
-  file2.open = true;
 
-  const std::int64_t fb = frame_bytes_of(file1.info);
-  if (!formats_agree(file1.info, file2.info) || fb < 1) {
+  const RunSettings settings{frame_bytes_of(wav1->info)};
+  if (!formats_agree(wav1->info, wav2->info) || settings.frame_bytes < 1) {
     sink.refused({RefusalKind::bad_format, 0, {}});
-    return result;
+    return refused;
   }
-  sink.formats_accepted({file1.info, file2.info});
+  sink.formats_accepted({wav1->info, wav2->info});
 
+  const std::array<WavFile*, 2> wavs{&*wav1, &*wav2};
+  std::array<ChunkSources, 2> sources;
   LoadedPair loaded;
-  const OpenWindow open_window = [&](int which, StreamWindow& window, std::string_view& /*why*/) {
-    return open_stream_window(which == 1 ? file1.info : file2.info, fb, window);
+  const OpenHeld open_held = [&](int which, HeldBytes& held) {
+    const auto f = static_cast<std::size_t>(which - 1);
+    return hold_chunk(*wavs[f], sources[f], settings, held);
   };
-  if (!load_pair(open_window, file1_name, file2_name, fb, sink, loaded)) return result;
-  return compare_streams(loaded, fb, file1_name, file2_name, sink, progress);
+  if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
+  return compare_streams(loaded, settings, names, sink, progress);
 }
 
 }  // namespace wavtwin

@@ -8,14 +8,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "engine/load_samples.h"
 #include "engine/run_events.h"
 #include "engine/run_progress.h"
-#include "engine/sample_buffer.h"
-#include "wav/wave_info.h"
 
 namespace wavtwin {
 

@@ -43,12 +43,12 @@ std::uint64_t first_difference(const unsigned char* a, const unsigned char* b,
 
 bool walk_to_difference(RunState& state) {
   const auto fb = static_cast<std::uint64_t>(state.frame_bytes);
-  const auto left1 = static_cast<std::uint64_t>(state.end1 - state.pos1) / fb;
-  const auto left2 = static_cast<std::uint64_t>(state.end2 - state.pos2) / fb;
-  const std::uint64_t frames = std::min(left1, left2);
-  const std::uint64_t equal = first_difference(state.pos1, state.pos2, frames * fb) / fb;
-  state.pos1 += equal * fb;
-  state.pos2 += equal * fb;
+  Side& one = state.sides[0];
+  Side& two = state.sides[1];
+  const std::uint64_t frames = std::min(held_ahead(one) / fb, held_ahead(two) / fb);
+  const std::uint64_t equal = first_difference(at_pos(one), at_pos(two), frames * fb) / fb;
+  one.pos += equal * fb;
+  two.pos += equal * fb;
   state.compared += static_cast<std::int64_t>(equal);
   return equal < frames;
 }

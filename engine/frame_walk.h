@@ -7,7 +7,7 @@
 
 namespace wavtwin {
 
-// Moves pos1 and pos2 on over every equal frame, adding each to `compared`.
+// Moves both sides' positions on over every equal frame, adding each to `compared`.
 // True when it stopped at two differing frames; false when either stream has
 // no whole frame left (a trailing partial frame is never compared).
 bool walk_to_difference(RunState& state);

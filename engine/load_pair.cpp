@@ -2,32 +2,20 @@
 
 namespace wavtwin {
 
-namespace {
-
-std::int64_t frames_in(const StreamWindow& stream, std::int64_t frame_bytes) {
-  return static_cast<std::int64_t>(stream.length) / frame_bytes;
-}
-
-}  // namespace
-
-bool load_pair(const OpenWindow& open_window, const std::string& name1, const std::string& name2,
+bool load_pair(const OpenHeld& open_held, const std::array<std::string, 2>& names,
                std::int64_t frame_bytes, RunSink& sink, LoadedPair& loaded) {
-  std::string_view why;
-  sink.load_started({1});
-  if (!open_window(1, loaded.window1, why)) {
-    loaded.window1 = StreamWindow{};
-    sink.refused({RefusalKind::cannot_load, 1, name1, why});
-    return false;
+  for (int which = 1; which <= 2; ++which) {
+    HeldBytes& held = loaded.held[static_cast<std::size_t>(which - 1)];
+    sink.load_started({which});
+    const Status opened = open_held(which, held);
+    if (!opened) {
+      loaded = LoadedPair{};
+      sink.refused({RefusalKind::cannot_load, which, names[static_cast<std::size_t>(which - 1)],
+                    opened.why()});
+      return false;
+    }
+    sink.file_loaded({which, held.length, static_cast<std::int64_t>(held.length) / frame_bytes});
   }
-  sink.file_loaded({1, loaded.window1.length, frames_in(loaded.window1, frame_bytes)});
-  sink.load_started({2});
-  if (!open_window(2, loaded.window2, why)) {
-    loaded.window2 = StreamWindow{};
-    sink.refused({RefusalKind::cannot_load, 2, name2, why});
-    loaded.window1 = StreamWindow{};
-    return false;
-  }
-  sink.file_loaded({2, loaded.window2.length, frames_in(loaded.window2, frame_bytes)});
   return true;
 }
 

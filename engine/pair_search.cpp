@@ -5,25 +5,25 @@
 #include <limits>
 #include <vector>
 
-#include "engine/window_index.h"
+#include "engine/span_index.h"
 
 namespace wavtwin {
 
 namespace {
 
-using window_index::IndexMemory;
-using window_index::Key;
-using window_index::KeyFilter;
-using window_index::mix;
-using window_index::WindowIndex;
-using window_index::WordTable;
+using span_index::IndexMemory;
+using span_index::Key;
+using span_index::KeyFilter;
+using span_index::mix;
+using span_index::SpanIndex;
+using span_index::WordTable;
 
-// Up to this many windows left that could still win, the rest of a sweep
+// Up to this many spans left that could still win, the rest of a sweep
 // reads one word in every few offsets rather than a key at each.
-constexpr std::int64_t sweep_windows = 256;
+constexpr std::int64_t sweep_spans = 256;
 
-// The first and the last eight bytes of the window at offset k (a window is
-// at least 16 bytes long): unequal keys prove unequal windows.
+// The first and the last eight bytes of the span at offset k (a span is
+// at least 16 bytes long): unequal keys prove unequal spans.
 struct QuickKey {
   const unsigned char* pos;
   std::int64_t frame_bytes;
@@ -35,7 +35,7 @@ struct QuickKey {
   }
 };
 
-// A hash of every byte of the window at offset k, worked out beforehand.
+// A hash of every byte of the span at offset k, worked out beforehand.
 struct FullKey {
   const Key* keys;
   Key operator()(std::int64_t k) const { return keys[k]; }
@@ -68,12 +68,12 @@ class PairSearch {
 
   ResyncFinding run() {
     if (n_ < 2) return not_found();
-    if (misses_left_ < 0) hash_every_window();
+    if (misses_left_ < 0) hash_every_span();
     if (!full_keys_ && !scan(quick_key(pos1_), quick_key(pos2_))) {
       // Too many look-alikes for the quick key: the whole scan again with
-      // keys that tell every pair of unequal windows apart.
+      // keys that tell every pair of unequal spans apart.
       best_ = Best{};
-      hash_every_window();
+      hash_every_span();
     }
     if (full_keys_) scan(FullKey{full1_.data()}, FullKey{full2_.data()});
     return best_.found() ? finding() : not_found();
@@ -90,24 +90,24 @@ class PairSearch {
     return {pos, fb_, match_bytes_ - sizeof(std::uint64_t)};
   }
 
-  // One sweep of j from 2 to n. Before j is looked at, the windows at j - 1
+  // One sweep of j from 2 to n. Before j is looked at, the spans at j - 1
   // join the indexes, so each index holds every i below j that could still
-  // win; the window at j of each stream is then looked up in the other's.
+  // win; the span at j of each stream is then looked up in the other's.
   // Once a pair is found only smaller i can win, and those are all indexed
   // already. False when the quick key let too many look-alikes through.
   template <class KeyOf>
   bool scan(KeyOf key1, KeyOf key2) {
     static thread_local IndexMemory memory1;
     static thread_local IndexMemory memory2;
-    WindowIndex<KeyOf> index1(memory1, key1);  // file 1 from i, against file 2 from j
-    WindowIndex<KeyOf> index2(memory2, key2);  // file 2 from i, against file 1 from j
+    SpanIndex<KeyOf> index1(memory1, key1);  // file 1 from i, against file 2 from j
+    SpanIndex<KeyOf> index2(memory2, key2);  // file 2 from i, against file 1 from j
     std::int64_t j = 2;
     for (; j <= n_ && !best_.found(); ++j) {
       index1.add();
       index2.add();
       if (!look_up(index1, index2, key1, key2, j)) return false;
     }
-    if (!full_keys_ && best_.i - 1 <= sweep_windows) return sweep_rest(j);
+    if (!full_keys_ && best_.i - 1 <= sweep_spans) return sweep_rest(j);
     // The indexes no longer change: their filters can stay in registers.
     const KeyFilter filter1 = index1.filter();
     const KeyFilter filter2 = index2.filter();
@@ -134,11 +134,11 @@ class PairSearch {
   }
 
   // The rest of the sweep, j from `from` to n, once a pair has been found
-  // with a small i: only the windows at offsets below it can still win. A
-  // window that agrees with one of them agrees with it on every word of it,
+  // with a small i: only the spans at offsets below it can still win. A
+  // span that agrees with one of them agrees with it on every word of it,
   // and among any `places` consecutive frame offsets of a stream lies one
   // that the sweep reads; so reading one word every `places` frames meets
-  // every window that might agree, instead of all of them.
+  // every span that might agree, instead of all of them.
   bool sweep_rest(std::int64_t from) {
     const std::int64_t count = best_.i - 1;
     if (count == 0 || from > n_) return true;
@@ -161,12 +161,12 @@ class PairSearch {
     return true;
   }
 
-  // The windows that hold this word at frame offset p of the other stream,
+  // The spans that hold this word at frame offset p of the other stream,
   // each compared whole where its pair would win.
   bool try_words(const WordTable& words, Key word, std::int64_t p, std::int64_t from,
                  bool file1_dropped) {
     for (const WordTable::Entry* e = words.first_with(word); e != nullptr; e = words.after(*e)) {
-      const std::int64_t i = e->window;
+      const std::int64_t i = e->span;
       const std::int64_t j = p - e->place;
       if (j < from || j > n_ || !best_.beaten_by(i, j, file1_dropped)) continue;
       if (file1_dropped ? agree(i, j) : agree(j, i)) {
@@ -178,7 +178,7 @@ class PairSearch {
     return true;
   }
 
-  // Compares the window at j with the indexed windows that share its key
+  // Compares the span at j with the indexed spans that share its key
   // and could still win, smallest i first. False when the look-alike
   // allowance is spent.
   template <class Index>
@@ -193,14 +193,14 @@ class PairSearch {
     return true;
   }
 
-  // A hash of all bytes of each window at offsets 1..n, rolled from frame to
+  // A hash of all bytes of each span at offsets 1..n, rolled from frame to
   // frame: one pass over each stream's reach.
-  void hash_every_window() {
+  void hash_every_span() {
     full_keys_ = true;
-    hash_windows(pos1_, full1_);
-    hash_windows(pos2_, full2_);
+    hash_spans(pos1_, full1_);
+    hash_spans(pos2_, full2_);
   }
-  void hash_windows(const unsigned char* pos, std::vector<Key>& out) const {
+  void hash_spans(const unsigned char* pos, std::vector<Key>& out) const {
     constexpr Key base = 0x100000001B3ull;
     Key base_power = 1;  // base to the 15th
     for (std::int64_t t = 1; t < match_frames; ++t) base_power *= base;

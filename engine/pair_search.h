@@ -2,7 +2,7 @@
 // frames followed by a drop of j - i frames in either file. Finds the same
 // pair as trying every (i, j) in order would (smallest i, then smallest j,
 // then file 1's drop before file 2's) without trying them all: the 16-frame
-// windows of both streams are indexed by key, and only windows with equal
+// spans of both streams are indexed by key, and only spans with equal
 // keys are compared byte for byte.
 #pragma once
 
@@ -13,7 +13,7 @@
 namespace wavtwin {
 
 // Where the search looks: the differing frames of both streams and how many
-// offsets (1 to `offsets` frames on) it may try. Every 16-frame window that
+// offsets (1 to `offsets` frames on) it may try. Every 16-frame span that
 // starts at one of those offsets lies inside its buffer.
 struct SearchReach {
   const unsigned char* pos1;
@@ -22,10 +22,10 @@ struct SearchReach {
   std::int64_t offsets;
 };
 
-// Windows are first told apart by a quick key of a few of their bytes. When
-// more than `quick_key_misses` windows with equal quick keys turn out to
+// Spans are first told apart by a quick key of a few of their bytes. When
+// more than `quick_key_misses` spans with equal quick keys turn out to
 // differ (data built to look alike), the search carries on with a hash of
-// every byte of every window instead. A negative limit starts with those.
+// every byte of every span instead. A negative limit starts with those.
 // Neither choice changes the finding, only the time it takes.
 std::int64_t default_quick_key_misses(std::int64_t offsets);
 

@@ -8,7 +8,7 @@ namespace wavtwin {
 
 // Frames that must agree for the streams to count as back in step, and the
 // farthest reach of the search in frames. Every search, fast or plain, and
-// its index of windows, use these.
+// its index of spans, use these.
 inline constexpr std::int64_t match_frames = 16;
 inline constexpr std::int64_t reach_frames = 32768;
 

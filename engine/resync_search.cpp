@@ -11,8 +11,9 @@ namespace wavtwin {
 
 std::int64_t search_bytes_for(const RunState& state) {
   const std::int64_t match_bytes = match_frames * state.frame_bytes;
-  return std::min({(state.end1 - state.pos1) - match_bytes, (state.end2 - state.pos2) - match_bytes,
-                   reach_frames * state.frame_bytes});
+  const auto ahead1 = static_cast<std::int64_t>(held_ahead(state.sides[0]));
+  const auto ahead2 = static_cast<std::int64_t>(held_ahead(state.sides[1]));
+  return std::min({ahead1 - match_bytes, ahead2 - match_bytes, reach_frames * state.frame_bytes});
 }
 
 ResyncFinding find_resync(const RunState& state) {
@@ -21,8 +22,8 @@ ResyncFinding find_resync(const RunState& state) {
   // Offsets k * fb below search_bytes, k from 1.
   const std::int64_t offsets = search_bytes > 0 ? (search_bytes - 1) / fb : 0;
   const auto match_bytes = static_cast<std::size_t>(match_frames * fb);
-  const unsigned char* pos1 = state.pos1;
-  const unsigned char* pos2 = state.pos2;
+  const unsigned char* pos1 = at_pos(state.sides[0]);
+  const unsigned char* pos2 = at_pos(state.sides[1]);
   auto agree = [match_bytes](const unsigned char* a, const unsigned char* b) {
     return std::memcmp(a, b, match_bytes) == 0;
   };
@@ -71,8 +72,8 @@ ResyncFinding find_resync(const RunState& state) {
 bool resync_after_mismatch(RunState& state, RunSink& sink) {
   const std::int64_t fb = state.frame_bytes;
   const RunState at = state;
-  const std::int64_t frame1 = frame_number(state.buf1, state.pos1, fb);
-  const std::int64_t frame2 = frame_number(state.buf2, state.pos2, fb);
+  const std::int64_t frame1 = frame_number(state.sides[0], fb);
+  const std::int64_t frame2 = frame_number(state.sides[1], fb);
   sink.difference_found({frame1, frame2});
   state.differences += 1;
 
@@ -82,8 +83,8 @@ bool resync_after_mismatch(RunState& state, RunSink& sink) {
     return false;
   }
 
-  state.pos1 += found.advance1;
-  state.pos2 += found.advance2;
+  state.sides[0].pos += static_cast<std::uint64_t>(found.advance1);
+  state.sides[1].pos += static_cast<std::uint64_t>(found.advance2);
   const bool two_dimensional = found.outcome == ResyncOutcome::corrupted_file1_dropped ||
                                found.outcome == ResyncOutcome::corrupted_file2_dropped;
   // A corrupted stretch counts once per frame; a drop and the mismatch itself
@@ -92,8 +93,8 @@ bool resync_after_mismatch(RunState& state, RunSink& sink) {
   if (!two_dimensional) state.compared += found.corrupted + found.dropped;
   state.dropped += found.dropped;
 
-  const Difference difference{frame1, frame2, found, frame_number(state.buf1, state.pos1, fb),
-                              frame_number(state.buf2, state.pos2, fb)};
+  const Difference difference{frame1, frame2, found, frame_number(state.sides[0], fb),
+                              frame_number(state.sides[1], fb)};
   sink.difference_explained({difference, at, state});
   return true;
 }

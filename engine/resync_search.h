@@ -14,14 +14,14 @@ namespace wavtwin {
 // negative.
 std::int64_t search_bytes_for(const RunState& state);
 
-// The search alone: reads the buffers at the current positions, changes
+// The search alone: reads the held bytes at the current positions, changes
 // nothing. The finding is the first candidate in the one fixed order that
 // decides every tie, the one-dimensional offsets first, then the pairs of a
 // corrupted stretch and a drop; the pairs are found through an index of the
-// windows rather than one by one, with the same result.
+// spans rather than one by one, with the same result.
 ResyncFinding find_resync(const RunState& state);
 
-// Called by the frame walk when the frames at pos1 and pos2 differ. Tells the
+// Called by the frame walk when the frames at both positions differ. Tells the
 // sink of the difference, searches, moves the positions and counters and
 // tells the sink what was found. True when the streams are back in step;
 // false when no agreement was found (positions unchanged).

@@ -18,7 +18,7 @@ namespace wavtwin {
 // How a run ended, for callers that act on it (the command line's exit
 // status); the window ignores it.
 struct RunResult {
-  bool summarised;  // false when the run was refused or stopped
+  bool summarised;  // false when the run was refused (before or during the walk) or stopped
   std::int64_t compared;
   std::int64_t differences;
   std::int64_t dropped;
@@ -115,7 +115,8 @@ struct RunSummary {
   const RunState& state;
 };
 
-// Why a run stopped before the walk. `which` and `name` say which file,
+// Why a run stopped: before the walk, or during it when a read fails or a
+// file changes. `which` and `name` say which file,
 // where there is one (not for disagreeing formats).
 enum class RefusalKind {
   cannot_open,  // the name is empty, or the file cannot be opened as WAV

@@ -1,11 +1,13 @@
-// One file's sample data, loaded whole into private memory of its own (an
-// anonymous mapping, advised for huge pages when large), so that nothing
-// another program does to the file later can reach it. Move-only; the memory
-// is released with the buffer.
+// Bytes of a file's sample data in private memory of the run's own (whole
+// pages from platform/pages.h), so that nothing another program does to the
+// file later can reach them. Move-only; the memory is released with the
+// buffer.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+
+#include "platform/pages.h"
 
 namespace wavtwin {
 
@@ -26,19 +28,16 @@ class SampleBuffer {
   bool grow(std::uint64_t capacity);
 
   // Never null, also when nothing is held.
-  const unsigned char* data() const { return bytes_; }
-  unsigned char* bytes() { return bytes_; }
+  const unsigned char* data() const { return pages_.bytes; }
+  unsigned char* bytes() { return pages_.bytes; }
   std::uint64_t size() const { return size_; }
   std::uint64_t capacity() const { return capacity_; }
   void set_size(std::uint64_t size) { size_ = size; }
 
  private:
-  SampleBuffer(unsigned char* bytes, std::uint64_t mapped, std::uint64_t capacity)
-      : bytes_(bytes), mapped_(mapped), capacity_(capacity) {}
-  void release();
+  SampleBuffer(Pages pages, std::uint64_t capacity) : pages_(pages), capacity_(capacity) {}
 
-  unsigned char* bytes_ = nullptr;
-  std::uint64_t mapped_ = 0;  // length of the mapping, whole pages
+  Pages pages_;
   std::uint64_t capacity_ = 0;
   std::uint64_t size_ = 0;
 };

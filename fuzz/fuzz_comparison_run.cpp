@@ -36,34 +36,41 @@ class CountingWindow : public WindowOps {
   int boxes = 0;
 };
 
-bool within(const unsigned char* buf, const unsigned char* pos, const unsigned char* end) {
-  return buf <= pos && pos <= end;
+// A side's position among the bytes it holds, and what it holds within its
+// chunk.
+bool within(const Side& side) {
+  return side.held_from <= side.pos && side.pos <= held_end(side) &&
+         held_end(side) <= side.chunk_end;
 }
 
 class CheckingSink : public RunSink {
  public:
   void silence_skipped(const SilenceSkipped& e) override {
     const RunState& s = e.state;
-    require(within(s.buf1, s.pos1, s.end1) && within(s.buf2, s.pos2, s.end2));
+    require(within(s.sides[0]) && within(s.sides[1]));
     require(s.frame_bytes >= 1);
   }
   void difference_explained(const DifferenceExplained& e) override {
     const RunState& at = e.at;
     const RunState& after = e.after;
     const ResyncFinding& finding = e.difference.finding;
-    require(std::memcmp(at.pos1, at.pos2, static_cast<std::size_t>(at.frame_bytes)) != 0);
+    const Side& at1 = at.sides[0];
+    const Side& at2 = at.sides[1];
+    const Side& after1 = after.sides[0];
+    const Side& after2 = after.sides[1];
+    require(std::memcmp(at_pos(at1), at_pos(at2), static_cast<std::size_t>(at.frame_bytes)) != 0);
     if (finding.outcome == ResyncOutcome::not_found) {
-      require(after.pos1 == at.pos1 && after.pos2 == at.pos2);
+      require(after1.pos == at1.pos && after2.pos == at2.pos);
       return;
     }
-    const std::int64_t match_bytes = match_frames * after.frame_bytes;
-    require(after.pos1 > at.pos1 || after.pos2 > at.pos2);
-    require(after.end1 - after.pos1 > match_bytes && after.end2 - after.pos2 > match_bytes);
-    require(std::memcmp(after.pos1, after.pos2, static_cast<std::size_t>(match_bytes)) == 0);
+    const auto match_bytes = static_cast<std::uint64_t>(match_frames * after.frame_bytes);
+    require(after1.pos > at1.pos || after2.pos > at2.pos);
+    require(held_ahead(after1) > match_bytes && held_ahead(after2) > match_bytes);
+    require(std::memcmp(at_pos(after1), at_pos(after2), match_bytes) == 0);
   }
   void summary(const RunSummary& e) override {
     const RunState& s = e.state;
-    require(within(s.buf1, s.pos1, s.end1) && within(s.buf2, s.pos2, s.end2));
+    require(within(s.sides[0]) && within(s.sides[1]));
     require(s.compared >= 0 && s.differences >= 0 && s.dropped >= 0);
   }
 };

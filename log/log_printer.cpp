@@ -124,10 +124,6 @@ void report_open_error(const std::string& name, WindowOps& window) {
   LogPrinter(window).refused({RefusalKind::cannot_open, 0, name});
 }
 
-void report_load_error(const std::string& name, WindowOps& window) {
-  LogPrinter(window).refused({RefusalKind::cannot_load, 0, name});
-}
-
 void report_bad_format(WindowOps& window) {
   LogPrinter(window).refused({RefusalKind::bad_format, 0, {}});
 }

@@ -46,7 +46,6 @@ std::string refusal_text(const RunRefused& e);
 
 // The boxes of a run that cannot start, for the window's own members.
 void report_open_error(const std::string& name, WindowOps& window);
-void report_load_error(const std::string& name, WindowOps& window);
 void report_bad_format(WindowOps& window);
 
 // A run whose only printer is the log.

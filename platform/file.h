@@ -59,6 +59,11 @@ Result<PlatformFile> open_for_reading(const std::string& utf8_name);
 
 FileKind file_kind(const PlatformFile& file);
 
+// Whether the file is a pipe or a socket, whose bytes can be read only once
+// and in order; a device is a stream too, but one that may never end and
+// that a decoder may refuse by itself.
+bool is_pipe(const PlatformFile& file);
+
 // Up to `count` bytes from `offset`: the count read, 0 at the end, -1 when
 // the read fails. Interrupted reads are retried inside.
 std::int64_t read_at(const PlatformFile& file, std::uint64_t offset, unsigned char* into,

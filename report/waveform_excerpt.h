@@ -1,5 +1,5 @@
-// The sample values around one difference, copied while the run's buffers
-// are still loaded, laid on one axis shared by both files so that the
+// The sample values around one difference, copied while the run's sides
+// still hold them, laid on one axis shared by both files so that the
 // frames before the difference and the frames after the point of agreement
 // line up.
 //
@@ -22,9 +22,9 @@
 
 namespace wavtwin {
 
-// Frames shown either side, and the most of a long stretch shown at each of
-// its ends (the middle of a longer one is left out at a break).
-inline constexpr std::int64_t plot_context_frames = 200;
+// The most of a long stretch shown at each of its ends (the middle of a
+// longer one is left out at a break). The frames shown either side are the
+// run's context (RunState::context_frames).
 inline constexpr std::int64_t plot_stretch_end_frames = 200;
 // Channels beyond these are left out of the picture.
 inline constexpr int plot_max_channels = 8;
@@ -43,6 +43,7 @@ struct TraceRun {
 struct WaveformExcerpt {
   ResyncOutcome outcome = ResyncOutcome::not_found;
   std::int64_t width = 0;      // the stretched-over part: [0, width)
+  std::int64_t context = 0;    // frames shown either side
   std::int64_t corrupted = 0;  // its first `corrupted` frames stand in both files
   int channels = 0;            // drawn
   int channels_in_file = 0;
@@ -50,11 +51,13 @@ struct WaveformExcerpt {
   std::vector<TraceRun> traces[2];
 };
 
-// The ranges of the axis to show for a stretch of `width` frames.
-std::vector<AxisRange> plot_ranges(std::int64_t width);
+// The ranges of the axis to show for a stretch of `width` frames with
+// `context` frames either side.
+std::vector<AxisRange> plot_ranges(std::int64_t width, std::int64_t context);
 
 // Copies the values around the difference at `at`, resolved into `after`,
-// decoding every frame as `channels` samples of `layout`.
+// decoding every frame as `channels` samples of `layout`. Only frames that
+// lie whole among the bytes a side holds are shown.
 WaveformExcerpt excerpt_around(const RunState& at, const ResyncFinding& finding,
                                const RunState& after, PcmLayout layout, int channels);
 

@@ -64,7 +64,7 @@ struct Shade {
 std::vector<Shade> shades_of(const WaveformExcerpt& e) {
   std::vector<Shade> shades;
   if (e.outcome == ResyncOutcome::not_found) {
-    shades.push_back({0, plot_context_frames, "#d4d4d8", "no match"});
+    shades.push_back({0, e.context, "#d4d4d8", "no match"});
     return shades;
   }
   if (e.corrupted > 0) shades.push_back({0, e.corrupted, "#f7b4b4", "corrupted"});

@@ -3,15 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 namespace wavtwin {
 
 struct WaveInfo {
   const char* file_name;     // the caller's text, neither copied nor freed
-  std::FILE* fp;             // open from a successful wav_open until wav_close
   std::uint32_t file_size;   // RIFF size field + 8, as declared
-  std::uint32_t data_size;   // data chunk size; bytes actually loaded after loading
+  std::uint32_t data_size;   // data chunk size, as declared
   std::uint16_t format_tag;  // 1 for integer PCM; the run itself ignores it
   std::uint32_t bytes_per_sec;
   std::int16_t channels;

@@ -6,10 +6,13 @@
 namespace wavtwin {
 
 bool walk_frame_by_frame(RunState& s) {
-  while (s.end1 - s.pos1 >= s.frame_bytes && s.end2 - s.pos2 >= s.frame_bytes) {
-    if (std::memcmp(s.pos1, s.pos2, static_cast<std::size_t>(s.frame_bytes)) != 0) return true;
-    s.pos1 += s.frame_bytes;
-    s.pos2 += s.frame_bytes;
+  const auto fb = static_cast<std::uint64_t>(s.frame_bytes);
+  Side& one = s.sides[0];
+  Side& two = s.sides[1];
+  while (held_ahead(one) >= fb && held_ahead(two) >= fb) {
+    if (std::memcmp(at_pos(one), at_pos(two), fb) != 0) return true;
+    one.pos += fb;
+    two.pos += fb;
     s.compared += 1;
   }
   return false;

@@ -6,7 +6,7 @@
 
 namespace wavtwin {
 
-// As walk_to_difference: moves pos1 and pos2 on over every equal frame,
+// As walk_to_difference: moves both positions on over every equal frame,
 // adding each to `compared`; true when it stopped at two differing frames.
 bool walk_frame_by_frame(RunState& state);
 

@@ -26,8 +26,8 @@ struct Search {
 }  // namespace
 
 ResyncFinding find_resync_reference(const RunState& state) {
-  const Search s{state.pos1, state.pos2, state.frame_bytes, match_frames * state.frame_bytes,
-                 search_bytes_for(state)};
+  const Search s{at_pos(state.sides[0]), at_pos(state.sides[1]), state.frame_bytes,
+                 match_frames * state.frame_bytes, search_bytes_for(state)};
   const std::int64_t fb = s.frame_bytes;
 
   // Nearest first: at each offset a drop in file 1, then a drop in file 2,

@@ -16,13 +16,16 @@ namespace {
 
 // A decoded stream held in memory: every read gives up to `count` bytes,
 // whole frames only, and an offset at `fail_at` or past it fails with its
-// own words (or ends early, as a decoder that skips what it cannot decode).
-struct MemoryStream {
+// own words (or ends early).
+struct DecodedInMemory : ByteSource {
+  Result<std::uint64_t> read(std::uint64_t offset, unsigned char* into,
+                             std::uint64_t count) override;
+  std::uint64_t unit() const override { return frame_bytes; }
+
   std::vector<unsigned char> bytes;
   std::uint64_t frame_bytes = 4;
   std::optional<std::uint64_t> fail_at;
   std::int64_t result_there = -1;  // -1: a failure; 0: the stream ends there
-  std::string why;
   // Counted from the reading thread; read by the test once it is joined,
   // or through the atomics.
   std::atomic<int> reads{0};
@@ -31,16 +34,18 @@ struct MemoryStream {
   std::uint64_t expected = 0;
 };
 
-std::int64_t read_memory(void* state, std::uint64_t offset, unsigned char* into,
-                         std::uint64_t count) {
-  MemoryStream& stream = *static_cast<MemoryStream*>(state);
+Result<std::uint64_t> DecodedInMemory::read(std::uint64_t offset, unsigned char* into,
+                                            std::uint64_t count) {
+  DecodedInMemory& stream = *this;
   ++stream.reads;
   if (offset != stream.expected) stream.in_order = false;
   std::uint64_t end = stream.bytes.size();
   if (stream.fail_at) {
     if (offset >= *stream.fail_at) {
-      stream.why = "frame " + std::to_string(offset / stream.frame_bytes) + " cannot be decoded";
-      return stream.result_there;
+      const std::string why =
+          "frame " + std::to_string(offset / stream.frame_bytes) + " cannot be decoded";
+      if (stream.result_there == 0) return std::uint64_t{0};
+      return Failure{why};
     }
     end = std::min(end, *stream.fail_at);
   }
@@ -49,15 +54,19 @@ std::int64_t read_memory(void* state, std::uint64_t offset, unsigned char* into,
   if (n > 0) std::copy_n(stream.bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into);
   stream.expected = offset + n;
   stream.furthest = std::max<std::uint64_t>(stream.furthest, offset + n);
-  return static_cast<std::int64_t>(n);
+  return n;
 }
 
-std::string_view memory_why(const void* state) {
-  return static_cast<const MemoryStream*>(state)->why;
-}
-
-StreamSource memory_source(MemoryStream& stream) {
-  return {&stream, read_memory, stream.frame_bytes, memory_why};
+// A read as a number: the bytes given, 0 at the end, -1 for a failure,
+// whose words go to `why`.
+std::int64_t read_counted(ByteSource& source, std::uint64_t offset, unsigned char* into,
+                          std::uint64_t count, std::string* why = nullptr) {
+  const Result<std::uint64_t> n = source.read(offset, into, count);
+  if (!n) {
+    if (why != nullptr) *why = n.why();
+    return -1;
+  }
+  return static_cast<std::int64_t>(*n);
 }
 
 std::vector<unsigned char> counting_bytes(std::size_t size) {
@@ -69,14 +78,14 @@ std::vector<unsigned char> counting_bytes(std::size_t size) {
 // Reads the whole stream through `source` in pieces of `piece` bytes, as a
 // window does: the bytes before the first read that gives 0 or -1, and
 // that read's result.
-std::vector<unsigned char> read_all(const StreamSource& source, std::uint64_t piece,
-                                    std::int64_t& last) {
+std::vector<unsigned char> read_all(ByteSource& source, std::uint64_t piece, std::int64_t& last,
+                                    std::string& why) {
   std::vector<unsigned char> got;
   std::vector<unsigned char> into(piece);
   for (;;) {
-    last = source.read(source.state, got.size(), into.data(), piece);
+    last = read_counted(source, got.size(), into.data(), piece, &why);
     if (last <= 0) return got;
-    EXPECT_EQ(last % static_cast<std::int64_t>(source.frame_bytes), 0);
+    EXPECT_EQ(last % static_cast<std::int64_t>(source.unit()), 0);
     got.insert(got.end(), into.begin(), into.begin() + last);
   }
 }
@@ -93,18 +102,18 @@ class ReadAheadSizes : public testing::TestWithParam<Sizes> {};
 
 TEST_P(ReadAheadSizes, GivesTheSourcesBytesInOrderAndHoldsOnlyItsBlocks) {
   const Sizes sizes = GetParam();
-  MemoryStream stream;
+  DecodedInMemory stream;
   stream.frame_bytes = sizes.frame_bytes;
   stream.bytes = counting_bytes(sizes.stream_bytes);
   std::int64_t last = -2;
   std::vector<unsigned char> got;
   {
-    ReadAhead ahead(memory_source(stream), sizes.block_bytes, sizes.blocks);
-    const StreamSource source = ahead.source();
-    EXPECT_EQ(source.frame_bytes, sizes.frame_bytes);
+    ReadAhead ahead(stream, sizes.block_bytes, sizes.blocks);
+    ByteSource& source = ahead;
+    EXPECT_EQ(source.unit(), sizes.frame_bytes);
     std::vector<unsigned char> into(sizes.piece);
     for (;;) {
-      last = source.read(source.state, got.size(), into.data(), sizes.piece);
+      last = read_counted(source, got.size(), into.data(), sizes.piece);
       if (last <= 0) break;
       got.insert(got.end(), into.begin(), into.begin() + last);
       // The thread decodes no further than its blocks (and the one it is
@@ -144,39 +153,42 @@ class ReadAheadEnding : public testing::TestWithParam<Ending> {};
 
 TEST_P(ReadAheadEnding, PassesOnTheSourcesResultAndItsWords) {
   const Ending ending = GetParam();
-  MemoryStream stream;
+  DecodedInMemory stream;
   stream.bytes = counting_bytes(4000);
   stream.fail_at = ending.at;
   stream.result_there = ending.result;
-  ReadAhead ahead(memory_source(stream), 12, 3);
-  const StreamSource source = ahead.source();
+  ReadAhead ahead(stream, 12, 3);
   std::int64_t last = -2;
-  const std::vector<unsigned char> got = read_all(source, 20, last);
+  std::string why;
+  const std::vector<unsigned char> got = read_all(ahead, 20, last, why);
   EXPECT_EQ(last, ending.result);
   EXPECT_EQ(got, std::vector<unsigned char>(
                      stream.bytes.begin(),
                      stream.bytes.begin() + static_cast<std::ptrdiff_t>(ending.at)));
-  EXPECT_EQ(source.why_failed(source.state),
-            "frame " + std::to_string(ending.at / 4) + " cannot be decoded");
+  // An end has no words; a failure carries the source's.
+  EXPECT_EQ(why, ending.result < 0 ? "frame " + std::to_string(ending.at / 4) + " cannot be decoded"
+                                   : "");
   // Asked again, the same answer.
   unsigned char into[20];
-  EXPECT_EQ(source.read(source.state, got.size(), into, sizeof into), ending.result);
+  std::string again;
+  EXPECT_EQ(read_counted(ahead, got.size(), into, sizeof into, &again), ending.result);
+  EXPECT_EQ(again, why);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ReadAheadEnding,
     testing::Values(Ending{"FailsAtOnce", 0, -1}, Ending{"FailsMidBlock", 404, -1},
-                    Ending{"FailsAtABlockEdge", 240, -1}, Ending{"EndsEarlyWithWords", 1000, 0}),
+                    Ending{"FailsAtABlockEdge", 240, -1}, Ending{"EndsEarly", 1000, 0}),
     [](const testing::TestParamInfo<Ending>& param) { return std::string(param.param.name); });
 
 TEST(ReadAhead, ReadsAtAnotherOffsetThenGoesOnFromThere) {
-  MemoryStream stream;
+  DecodedInMemory stream;
   stream.bytes = counting_bytes(4000);
-  ReadAhead ahead(memory_source(stream), 16, 4);
-  const StreamSource source = ahead.source();
+  ReadAhead ahead(stream, 16, 4);
+  ByteSource& source = ahead;
   const auto expect_at = [&](std::uint64_t offset, std::uint64_t count) {
     std::vector<unsigned char> into(count);
-    const std::int64_t n = source.read(source.state, offset, into.data(), count);
+    const std::int64_t n = read_counted(source, offset, into.data(), count);
     ASSERT_GT(n, 0) << "at " << offset;
     into.resize(static_cast<std::size_t>(n));
     EXPECT_EQ(into, std::vector<unsigned char>(
@@ -194,7 +206,7 @@ TEST(ReadAhead, ReadsAtAnotherOffsetThenGoesOnFromThere) {
   std::vector<unsigned char> rest;
   std::vector<unsigned char> into(28);
   for (std::uint64_t at = 3128;;) {
-    last = source.read(source.state, at, into.data(), into.size());
+    last = read_counted(source, at, into.data(), into.size());
     if (last <= 0) break;
     rest.insert(rest.end(), into.begin(), into.begin() + last);
     at += static_cast<std::uint64_t>(last);
@@ -202,26 +214,25 @@ TEST(ReadAhead, ReadsAtAnotherOffsetThenGoesOnFromThere) {
   EXPECT_EQ(last, 0);
   EXPECT_EQ(rest, std::vector<unsigned char>(stream.bytes.begin() + 3128, stream.bytes.end()));
   // Past the end, and back again after it.
-  EXPECT_EQ(source.read(source.state, 8000, into.data(), into.size()), 0);
+  EXPECT_EQ(read_counted(source, 8000, into.data(), into.size()), 0);
   expect_at(0, 28);
 }
 
 TEST(ReadAhead, StopsWhereverItIsWhenDestroyed) {
-  MemoryStream stream;
+  DecodedInMemory stream;
   stream.bytes = counting_bytes(1 << 20);
   {
     // Before anything is read.
-    ReadAhead ahead(memory_source(stream), 64, 4);
+    ReadAhead ahead(stream, 64, 4);
   }
   for (const int pieces : {1, 5}) {
     stream.reads = 0;
     stream.expected = 0;
-    ReadAhead ahead(memory_source(stream), 64, 4);
-    const StreamSource source = ahead.source();
+    ReadAhead ahead(stream, 64, 4);
     unsigned char into[48];
     std::uint64_t at = 0;
     for (int i = 0; i < pieces; ++i) {
-      const std::int64_t n = source.read(source.state, at, into, sizeof into);
+      const std::int64_t n = read_counted(ahead, at, into, sizeof into);
       ASSERT_GT(n, 0);
       at += static_cast<std::uint64_t>(n);
     }

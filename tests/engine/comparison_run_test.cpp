@@ -5,7 +5,8 @@
 
 #include <fstream>
 
-#include "engine/stream_window.h"
+#include "engine/held_bytes.h"
+#include "engine/load_samples.h"
 #include "log/log_printer.h"
 #include "tests/engine/run_transcript.h"
 #include "tests/support/descriptors.h"
@@ -297,14 +298,15 @@ TEST(LoadSamples, ReadsFromAPipeUpToTheDeclaredSize) {
   }
   close(fds[1]);
   const std::string name = "/dev/fd/" + std::to_string(fds[0]);
-  WaveInfo info{};
-  ASSERT_EQ(wav_open(name.c_str(), &info), 1);
-  std::optional<SampleBuffer> loaded = load_samples(info);
-  ASSERT_TRUE(loaded.has_value());
+  Result<WavFile> wav = wav_open(name);
+  ASSERT_TRUE(wav);
+  const WaveInfo& info = wav->info;
+  Result<SampleBuffer> loaded = load_samples(*wav);
+  ASSERT_TRUE(loaded);
   EXPECT_EQ(info.data_size, 4u * 600000);
   ASSERT_EQ(loaded->size(), 4u * 600000);
   EXPECT_TRUE(std::equal(loaded->data(), loaded->data() + loaded->size(), s.begin()));
-  wav_close(&info);
+  wav_close(*wav);
   close(fds[0]);
   kill(writer, SIGTERM);
   waitpid(writer, nullptr, 0);

@@ -36,16 +36,12 @@ template <bool (*walk)(RunState&)>
 Walk run(const Bytes& one, std::size_t start1, const Bytes& two, std::size_t start2,
          std::int64_t fb) {
   RunState s{};
-  s.buf1 = one.data();
-  s.end1 = one.data() + one.size();
-  s.buf2 = two.data();
-  s.end2 = two.data() + two.size();
-  s.pos1 = s.buf1 + start1;
-  s.pos2 = s.buf2 + start2;
+  s.sides = {side_over(one, start1), side_over(two, start2)};
   s.frame_bytes = fb;
   s.compared = 7;  // the walk adds to what is there
   const bool differs = walk(s);
-  return {differs, s.pos1 - s.buf1, s.pos2 - s.buf2, s.compared};
+  return {differs, static_cast<std::ptrdiff_t>(s.sides[0].pos),
+          static_cast<std::ptrdiff_t>(s.sides[1].pos), s.compared};
 }
 
 TEST(FrameWalk, StopsWhereTheFrameByFrameWalkStops) {

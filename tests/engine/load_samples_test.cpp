@@ -2,6 +2,8 @@
 // would give, in memory of the run's own that nothing done to the file
 // afterwards can reach, and no more memory than the bytes that can arrive.
 
+#include "engine/load_samples.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/comparison_run.h"
 #include "tests/support/wav_fixture.h"
 #include "wav/wav_header.h"
 
@@ -30,32 +31,34 @@ TEST(LoadSamples, TheCopyOutlivesAFileCutShortAfterLoading) {
   WavFixture wav;
   wav.samples = noise(300000, 4, 5);  // beyond one huge page
   const std::string name = dir.write("a.wav", wav);
-  WaveInfo info{};
-  ASSERT_EQ(wav_open(name.c_str(), &info), 1);
-  const std::optional<SampleBuffer> buffer = load_samples(info);
+  Result<WavFile> opened = wav_open(name);
+  ASSERT_TRUE(opened);
+  const WaveInfo& info = opened->info;
+  const Result<SampleBuffer> buffer = load_samples(*opened);
   ASSERT_TRUE(buffer);
   // Another program empties the file: a mapping of the file itself would
   // now fault on every page.
   std::filesystem::resize_file(name, 0);
   EXPECT_EQ(loaded_bytes(*buffer), wav.samples);
   EXPECT_EQ(info.data_size, wav.samples.size());
-  wav_close(&info);
+  wav_close(*opened);
 }
 
-// What the stream had read ahead when the header was read comes from the
-// stream; the rest is read from the file when loading, as one fread of the
-// whole chunk would do.
+// The chunk is read from the file when loading, as one plain read of the
+// whole chunk would do: a change before then shows.
 TEST(LoadSamples, AFileChangedBeforeLoadingGivesWhatAPlainReadGives) {
   TempDir dir;
   WavFixture wav;
   wav.samples = noise(20000, 4, 6);
   const std::string name = dir.write("a.wav", wav);
-  WaveInfo info{};
-  ASSERT_EQ(wav_open(name.c_str(), &info), 1);
+  Result<WavFile> opened = wav_open(name);
+  ASSERT_TRUE(opened);
+  // A plain read with no buffer of its own in between, which is how the
+  // load reads.
   std::FILE* plain = std::fopen(name.c_str(), "rb");
   ASSERT_NE(plain, nullptr);
-  WaveInfo plain_info{};
-  ASSERT_EQ(wav_read_header(plain, &plain_info), 1);
+  std::setvbuf(plain, nullptr, _IONBF, 0);
+  ASSERT_EQ(std::fseek(plain, static_cast<long>(opened->data_offset), SEEK_SET), 0);
 
   {
     std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
@@ -68,11 +71,11 @@ TEST(LoadSamples, AFileChangedBeforeLoadingGivesWhatAPlainReadGives) {
   expected.resize(std::fread(expected.data(), 1, expected.size(), plain));
   std::fclose(plain);
 
-  const std::optional<SampleBuffer> buffer = load_samples(info);
+  const Result<SampleBuffer> buffer = load_samples(*opened);
   ASSERT_TRUE(buffer);
   EXPECT_EQ(loaded_bytes(*buffer), expected);
   EXPECT_NE(loaded_bytes(*buffer), wav.samples);
-  wav_close(&info);
+  wav_close(*opened);
 }
 
 TEST(LoadSamples, TakesNoMoreMemoryThanTheFileStillHolds) {
@@ -81,26 +84,26 @@ TEST(LoadSamples, TakesNoMoreMemoryThanTheFileStillHolds) {
   wav.samples = noise(250, 4, 8);
   wav.declared_data_size = 0xFFFFFFF0;
   const std::string name = dir.write("a.wav", wav);
-  WaveInfo info{};
-  ASSERT_EQ(wav_open(name.c_str(), &info), 1);
-  const std::optional<SampleBuffer> buffer = load_samples(info);
+  Result<WavFile> opened = wav_open(name);
+  ASSERT_TRUE(opened);
+  const Result<SampleBuffer> buffer = load_samples(*opened);
   ASSERT_TRUE(buffer);
   EXPECT_EQ(buffer->capacity(), wav.samples.size());
   EXPECT_EQ(loaded_bytes(*buffer), wav.samples);
-  wav_close(&info);
+  wav_close(*opened);
 }
 
 TEST(LoadSamples, AnEmptyChunkStillHasAnAddress) {
   TempDir dir;
   WavFixture wav;
   const std::string name = dir.write("a.wav", wav);
-  WaveInfo info{};
-  ASSERT_EQ(wav_open(name.c_str(), &info), 1);
-  const std::optional<SampleBuffer> buffer = load_samples(info);
+  Result<WavFile> opened = wav_open(name);
+  ASSERT_TRUE(opened);
+  const Result<SampleBuffer> buffer = load_samples(*opened);
   ASSERT_TRUE(buffer);
   EXPECT_EQ(buffer->size(), 0u);
   EXPECT_NE(buffer->data(), nullptr);
-  wav_close(&info);
+  wav_close(*opened);
 }
 
 // A pipe has no length: the buffer grows as data arrives, never past the
@@ -128,12 +131,14 @@ TEST(LoadSamples, FromAPipeUpToTheDeclaredSize) {
       }
       close(ends[1]);
     });
-    std::FILE* stream = fdopen(ends[0], "rb");
-    WaveInfo info{};
-    ASSERT_EQ(wav_read_header(stream, &info), 1);
-    const std::optional<SampleBuffer> buffer = load_samples(info);
+    WavFile piped{PlatformFile(ends[0]), FileKind::stream};
+    Result<WavHeader> header = wav_read_header(piped.file);
+    ASSERT_TRUE(header);
+    piped.info = header->info;
+    const WaveInfo& info = piped.info;
+    const Result<SampleBuffer> buffer = load_samples(piped);
     // Whatever is left unread, the writer must be able to finish.
-    std::fclose(stream);
+    wav_close(piped);
     writer.join();
     ASSERT_TRUE(buffer);
     const std::size_t expected =

@@ -47,12 +47,7 @@ struct Case {
 
 RunState state_of(const Case& c) {
   RunState s{};
-  s.buf1 = c.one.data();
-  s.end1 = c.one.data() + c.one.size();
-  s.buf2 = c.two.data();
-  s.end2 = c.two.data() + c.two.size();
-  s.pos1 = s.buf1;
-  s.pos2 = s.buf2;
+  s.sides = {side_over(c.one), side_over(c.two)};
   s.frame_bytes = c.frame_bytes;
   return s;
 }
@@ -72,7 +67,7 @@ void expect_same_finding(const Case& c) {
   if (expected.outcome != ResyncOutcome::not_found && !two_dimensional(expected.outcome)) return;
   const std::int64_t search_bytes = search_bytes_for(state);
   const std::int64_t offsets = search_bytes > 0 ? (search_bytes - 1) / c.frame_bytes : 0;
-  const SearchReach reach{state.pos1, state.pos2, c.frame_bytes, offsets};
+  const SearchReach reach{at_pos(state.sides[0]), at_pos(state.sides[1]), c.frame_bytes, offsets};
   // Full-window keys from the start, a change to them at the first
   // look-alike, and the quick keys throughout.
   for (const std::int64_t misses : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1} << 40}) {

@@ -295,25 +295,12 @@ TEST(Resync, SearchBytesStayInsideBothBuffers) {
   // Lengths in bytes of what is left after the match, the smaller of the two
   // streams deciding, capped at the reach.
   const Bytes a(1000), b(5000);
-  RunState state{a.data(),
-                 a.data() + a.size(),
-                 b.data(),
-                 b.data() + b.size(),
-                 a.data() + 100,
-                 b.data() + 40,
-                 4,
-                 0,
-                 0,
-                 0};
+  RunState state{{side_over(a, 100), side_over(b, 40)}, 4, 0, 0, 0};
   EXPECT_EQ(search_bytes_for(state), 900 - 64);
-  state.pos1 = a.data() + 990;
+  state.sides[0].pos = 990;
   EXPECT_EQ(search_bytes_for(state), 10 - 64);
   const Bytes big(1 << 20);
-  RunState wide{big.data(), big.data() + big.size(),
-                big.data(), big.data() + big.size(),
-                big.data(), big.data(),
-                1,          0,
-                0,          0};
+  RunState wide{{side_over(big), side_over(big)}, 1, 0, 0, 0};
   EXPECT_EQ(search_bytes_for(wide), 32768);
   // A frame size from a malformed header: the cap must not overflow.
   wide.frame_bytes = 1 << 20;

@@ -36,8 +36,8 @@ class RecordingSink : public RunSink {
     add("found " + to_string(static_cast<int>(d.finding.outcome)) + " c" +
         to_string(d.finding.corrupted) + " d" + to_string(d.finding.dropped) + " agree " +
         to_string(d.agree1) + " " + to_string(d.agree2) + " state " +
-        to_string(frame_number(e.at.buf1, e.at.pos1, e.at.frame_bytes)) + "->" +
-        to_string(frame_number(e.after.buf1, e.after.pos1, e.after.frame_bytes)));
+        to_string(frame_number(e.at.sides[0], e.at.frame_bytes)) + "->" +
+        to_string(frame_number(e.after.sides[0], e.after.frame_bytes)));
   }
   void frames_not_compared(const FramesNotCompared& e) override {
     add("not compared " + to_string(e.which) + " " + to_string(e.frames));

@@ -12,8 +12,8 @@
 
 #include "engine/compare_streams.h"
 #include "engine/comparison_run.h"
+#include "engine/held_bytes.h"
 #include "engine/load_pair.h"
-#include "engine/stream_window.h"
 #include "log/log_printer.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/wav_fixture.h"
@@ -31,18 +31,22 @@ class AroundDifferences : public RunSink {
   void difference_explained(const DifferenceExplained& e) override {
     const RunState& at = e.at;
     const RunState& after = e.after;
-    keep(at.buf1, at.pos1, after.pos1, at.end1, at.frame_bytes);
-    keep(at.buf2, at.pos2, after.pos2, at.end2, at.frame_bytes);
+    for (std::size_t f = 0; f < 2; ++f) keep(at.sides[f], after.sides[f], at.frame_bytes);
   }
   std::vector<Bytes> seen;
 
  private:
-  void keep(const unsigned char* buf, const unsigned char* at, const unsigned char* after,
-            const unsigned char* end, std::int64_t fb) {
-    const std::int64_t back = std::min<std::int64_t>(history_frames * fb, at - buf);
-    const std::int64_t ahead = std::min<std::int64_t>(history_frames * fb, end - after);
-    seen.emplace_back(at - back, at);
-    seen.emplace_back(after, after + ahead);
+  // The bytes a side holds from the chunk's start, so that what lies
+  // before the held part shows as missing, not as zeros.
+  void keep(const Side& at, const Side& after, std::int64_t fb) {
+    const auto context = static_cast<std::uint64_t>(default_context_frames * fb);
+    const std::uint64_t back = std::min(context, at.pos);
+    ASSERT_GE(at.pos - back, at.held_from) << "the context before a difference is not held";
+    const std::uint64_t ahead = std::min(context, at.chunk_end - after.pos);
+    ASSERT_LE(after.pos + ahead, held_end(at)) << "the context after an agreement is not held";
+    const unsigned char* held = at.held.data();
+    seen.emplace_back(held + (at.pos - back - at.held_from), held + (at.pos - at.held_from));
+    seen.emplace_back(held + (after.pos - at.held_from), held + (after.pos + ahead - at.held_from));
   }
 };
 
@@ -143,15 +147,16 @@ TEST(Streaming, EveryBlockSizeGivesTheWholeChunksRun) {
 
 // Decoded samples as a source gives them: whole frames only, in order. Any
 // request that breaks that is counted, so that the window's rounding shows.
-struct FakeDecoder {
+struct FakeDecoder : ByteSource {
+  FakeDecoder(Bytes b, std::uint64_t fb) : bytes(std::move(b)), frame_bytes(fb) {}
   Bytes bytes;
   std::uint64_t frame_bytes;
   std::uint64_t next = 0;
   int bad_requests = 0;
 
-  static std::int64_t read(void* state, std::uint64_t offset, unsigned char* into,
-                           std::uint64_t count) {
-    auto& d = *static_cast<FakeDecoder*>(state);
+  Result<std::uint64_t> read(std::uint64_t offset, unsigned char* into,
+                             std::uint64_t count) override {
+    auto& d = *this;
     if (offset != d.next || offset % d.frame_bytes != 0 || count % d.frame_bytes != 0 ||
         count == 0) {
       ++d.bad_requests;
@@ -160,9 +165,9 @@ struct FakeDecoder {
         count, d.bytes.size() - std::min<std::uint64_t>(offset, d.bytes.size()));
     std::copy_n(d.bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into);
     d.next = offset + n;
-    return static_cast<std::int64_t>(n);
+    return n;
   }
-  StreamSource source() { return {this, read, frame_bytes, nullptr}; }
+  std::uint64_t unit() const override { return frame_bytes; }
 };
 
 Outcome run_over_sources(FakeDecoder& one, FakeDecoder& two, bool known_length,
@@ -172,16 +177,16 @@ Outcome run_over_sources(FakeDecoder& one, FakeDecoder& two, bool known_length,
   LogPrinter log(window);
   AroundDifferences around;
   TeeSink both(log, around);
-  const auto fb = static_cast<std::int64_t>(one.frame_bytes);
+  const RunSettings settings{static_cast<std::int64_t>(one.frame_bytes)};
+  const std::array<FakeDecoder*, 2> decoders{&one, &two};
   LoadedPair loaded;
-  const OpenWindow open = [&](int which, StreamWindow& w, std::string_view& /*why*/) {
-    FakeDecoder& d = which == 1 ? one : two;
-    return known_length ? open_source_window(d.source(), -1, d.bytes.size(), fb, w)
-                        : hold_source_whole(d.source(), w);
+  const OpenHeld open = [&](int which, HeldBytes& held) {
+    FakeDecoder& d = *decoders[static_cast<std::size_t>(which - 1)];
+    return known_length ? hold_first_block(held, d, d.bytes.size(), settings) : hold_whole(held, d);
   };
   RunResult result{};
-  if (load_pair(open, "one", "two", fb, both, loaded)) {
-    result = compare_streams(loaded, fb, "one", "two", both, nullptr);
+  if (load_pair(open, {"one", "two"}, settings.frame_bytes, both, loaded)) {
+    result = compare_streams(loaded, settings, {"one", "two"}, both, nullptr);
   }
   set_read_block_bytes(saved);
   return {window.transcript, result, around.seen};
@@ -226,29 +231,34 @@ TEST(Streaming, ASourceOfDecodedFramesRunsAsTheSameBytesInAFile) {
 // A source that fails part-way ends the run with the load box for its file,
 // with the source's own words in it.
 TEST(Streaming, ASourceThatFailsEndsTheRunWithItsReason) {
-  struct Failing {
-    static std::int64_t read(void* state, std::uint64_t offset, unsigned char* into,
-                             std::uint64_t count) {
-      if (offset >= 4096) return -1;
+  struct Failing : ByteSource {
+    explicit Failing(const Bytes& b) : bytes(b) {}
+    Result<std::uint64_t> read(std::uint64_t offset, unsigned char* into,
+                               std::uint64_t count) override {
+      if (offset >= 4096) return Failure{"the decoder lost its way"};
       const std::uint64_t n = std::min<std::uint64_t>(count, 4096 - offset);
-      const Bytes& bytes = *static_cast<const Bytes*>(state);
       std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), n, into);
-      return static_cast<std::int64_t>(n);
+      return n;
     }
-    static std::string_view why(const void* /*state*/) { return "the decoder lost its way"; }
+    std::uint64_t unit() const override { return 4; }
+    const Bytes& bytes;
   };
   Bytes data = noise(100000, 4);
   FakeDecoder good{data, 4};
   const std::uint64_t saved = set_read_block_bytes(1024);
   RecordingWindow window;
   LogPrinter log(window);
+  Failing failing(data);
+  const std::array<ByteSource*, 2> sources{&good, &failing};
+  const RunSettings settings{4};
   LoadedPair loaded;
-  const OpenWindow open = [&](int which, StreamWindow& w, std::string_view& /*why*/) {
-    const StreamSource failing{&data, Failing::read, 4, Failing::why};
-    return open_source_window(which == 1 ? good.source() : failing, -1, data.size(), 4, w);
+  const OpenHeld open = [&](int which, HeldBytes& held) {
+    return hold_first_block(held, *sources[static_cast<std::size_t>(which - 1)], data.size(),
+                            settings);
   };
-  ASSERT_TRUE(load_pair(open, "one.flac", "two.flac", 4, log, loaded));
-  const RunResult result = compare_streams(loaded, 4, "one.flac", "two.flac", log, nullptr);
+  ASSERT_TRUE(load_pair(open, {"one.flac", "two.flac"}, 4, log, loaded));
+  const RunResult result =
+      compare_streams(loaded, settings, {"one.flac", "two.flac"}, log, nullptr);
   set_read_block_bytes(saved);
   EXPECT_FALSE(result.summarised);
   ASSERT_FALSE(window.boxes.empty());

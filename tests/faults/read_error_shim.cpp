@@ -2,8 +2,8 @@
 // EIO, as a failing disk or a broken device does. The file is the one whose
 // /proc/self/fd link contains WAVTWIN_FAIL_READS_OF (a path, or "pipe:" for
 // a pipe); its first WAVTWIN_FAIL_READS_AFTER bytes read as usual, and every
-// read past them fails. Only the calls a load makes are caught: pread and
-// fread.
+// read past them fails. Only the calls a load makes are caught: pread, and
+// read and fread on a pipe.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -66,6 +66,23 @@ ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
 
 ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
   return failing_pread(fd, buf, count, offset, "pread64");
+}
+
+ssize_t read(int fd, void* buf, size_t count) {
+  using Read = ssize_t (*)(int, void*, size_t);
+  static const Read real = next<Read>("read");
+  // Only a pipe's reads: the run reads a file at its offsets, and the
+  // programs that feed a pipe from the failing file (cat) read it this way.
+  if (!is_failing(fd) || fd >= 1024 || lseek(fd, 0, SEEK_CUR) >= 0) return real(fd, buf, count);
+  const long long left = good_bytes() - streamed[fd];
+  if (left <= 0) {
+    errno = EIO;
+    return -1;
+  }
+  if (static_cast<long long>(count) > left) count = static_cast<size_t>(left);
+  const ssize_t got = real(fd, buf, count);
+  if (got > 0) streamed[fd] += got;
+  return got;
 }
 
 size_t fread(void* ptr, size_t size, size_t n, FILE* stream) {

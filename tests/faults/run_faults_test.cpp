@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/comparison_run.h"
-#include "engine/stream_window.h"
+#include "engine/held_bytes.h"
 #include "gtest/gtest.h"
 #include "log/log_printer.h"
 #include "tests/support/recording_window.h"

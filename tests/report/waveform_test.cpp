@@ -39,12 +39,8 @@ struct Buffers {
 
   RunState state(std::int64_t frame1, std::int64_t frame2) const {
     RunState s{};
-    s.buf1 = one.data();
-    s.end1 = one.data() + one.size();
-    s.buf2 = two.data();
-    s.end2 = two.data() + two.size();
-    s.pos1 = s.buf1 + 2 * frame1;
-    s.pos2 = s.buf2 + 2 * frame2;
+    s.sides = {side_over(one, static_cast<std::uint64_t>(2 * frame1)),
+               side_over(two, static_cast<std::uint64_t>(2 * frame2))};
     s.frame_bytes = 2;
     return s;
   }
@@ -87,8 +83,8 @@ TEST_P(Excerpt, PutsEachFramesValueWhereTheAxisSays) {
   const Buffers buffers(c.frames1, c.frames2);
   const RunState at = buffers.state(c.at1, c.at2);
   RunState after = at;
-  after.pos1 += c.finding.advance1;
-  after.pos2 += c.finding.advance2;
+  after.sides[0].pos += static_cast<std::uint64_t>(c.finding.advance1);
+  after.sides[1].pos += static_cast<std::uint64_t>(c.finding.advance2);
   const WaveformExcerpt e = excerpt_around(at, c.finding, after, PcmLayout::signed16, 1);
 
   EXPECT_EQ(e.width, c.width);
@@ -103,7 +99,7 @@ TEST_P(Excerpt, PutsEachFramesValueWhereTheAxisSays) {
   }
   // Every run lies inside one shown range, in order.
   for (int f = 0; f < 2; ++f) {
-    std::int64_t last = -plot_context_frames - 1;
+    std::int64_t last = -default_context_frames - 1;
     for (const TraceRun& run : e.traces[f]) {
       const auto n = static_cast<std::int64_t>(run.values.size());
       EXPECT_GT(run.x, last);
@@ -116,7 +112,7 @@ TEST_P(Excerpt, PutsEachFramesValueWhereTheAxisSays) {
   }
 }
 
-constexpr std::int64_t C = plot_context_frames;
+constexpr std::int64_t C = default_context_frames;
 using O = ResyncOutcome;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,9 +211,7 @@ TEST(Excerpt, DrawsNoMoreChannelsThanTheCapOrTheFrameHolds) {
   // 10 channels of 16 bits: frames of 20 bytes.
   std::vector<unsigned char> bytes(20 * 500, 1);
   RunState s{};
-  s.buf1 = s.buf2 = bytes.data();
-  s.end1 = s.end2 = bytes.data() + bytes.size();
-  s.pos1 = s.pos2 = bytes.data() + 20 * 250;
+  s.sides = {side_over(bytes, 20 * 250), side_over(bytes, 20 * 250)};
   s.frame_bytes = 20;
   const ResyncFinding not_found{O::not_found, 0, 0, 0, 0};
   const WaveformExcerpt capped = excerpt_around(s, not_found, s, PcmLayout::signed16, 10);
@@ -255,8 +249,8 @@ TEST(WaveformPlot, ShadesTheCorruptedStretchThenTheDropBetweenTheMarkers) {
   const Buffers buffers(3000, 3000);
   const RunState at = buffers.state(1000, 900);
   RunState after = at;
-  after.pos1 += 2 * 30;  // 10 corrupted, then file 2 lacks 20
-  after.pos2 += 2 * 10;
+  after.sides[0].pos += 2 * 30;  // 10 corrupted, then file 2 lacks 20
+  after.sides[1].pos += 2 * 10;
   const ResyncFinding finding{O::corrupted_file2_dropped, 60, 20, 10, 20};
   const std::string svg = waveform_svg(excerpt_around(at, finding, after, PcmLayout::signed16, 1));
 
@@ -281,7 +275,7 @@ TEST(WaveformPlot, ShowsABreakInALongStretchAndNoAgreementWhenUnresolved) {
   const Buffers buffers(9000, 9000);
   const RunState at = buffers.state(1000, 900);
   RunState after = at;
-  after.pos2 += 2 * 5000;
+  after.sides[1].pos += 2 * 5000;
   const std::string long_drop = waveform_svg(
       excerpt_around(at, {O::file1_dropped, 0, 10000, 0, 5000}, after, PcmLayout::signed16, 1));
   EXPECT_THAT(long_drop, testing::HasSubstr(">4600 frames left out</text>"));

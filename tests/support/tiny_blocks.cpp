@@ -5,7 +5,7 @@
 // the same as with the usual blocks.
 #include <gtest/gtest.h>
 
-#include "engine/stream_window.h"
+#include "engine/held_bytes.h"
 
 using namespace wavtwin;
 

@@ -13,14 +13,15 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// A stream over fixed bytes, read back or written into.
-class MemoryStream {
+// A stdio stream over a temporary file that holds fixed bytes, read back
+// or written into.
+class ScratchStream {
  public:
-  explicit MemoryStream(const Bytes& bytes = {}) : file_(std::tmpfile()) {
+  explicit ScratchStream(const Bytes& bytes = {}) : file_(std::tmpfile()) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file_);
     std::rewind(file_);
   }
-  ~MemoryStream() { std::fclose(file_); }
+  ~ScratchStream() { std::fclose(file_); }
   std::FILE* get() const { return file_; }
   Bytes written() const {
     std::fflush(file_);
@@ -37,55 +38,55 @@ class MemoryStream {
 
 TEST(StreamReaders, CombineBytesInTheirOrder) {
   std::int16_t v16 = 0;
-  EXPECT_EQ(read_le16(MemoryStream({0x34, 0x12}).get(), &v16), 1);
+  EXPECT_EQ(read_le16(ScratchStream({0x34, 0x12}).get(), &v16), 1);
   EXPECT_EQ(v16, 0x1234);
-  EXPECT_EQ(read_be16(MemoryStream({0x34, 0x12}).get(), &v16), 1);
+  EXPECT_EQ(read_be16(ScratchStream({0x34, 0x12}).get(), &v16), 1);
   EXPECT_EQ(v16, 0x3412);
-  EXPECT_EQ(read_le16(MemoryStream({0xFF, 0xFF}).get(), &v16), 1);
+  EXPECT_EQ(read_le16(ScratchStream({0xFF, 0xFF}).get(), &v16), 1);
   EXPECT_EQ(v16, -1);
 
   std::int32_t v32 = 0;
-  EXPECT_EQ(read_le32(MemoryStream({0x78, 0x56, 0x34, 0x12}).get(), &v32), 1);
+  EXPECT_EQ(read_le32(ScratchStream({0x78, 0x56, 0x34, 0x12}).get(), &v32), 1);
   EXPECT_EQ(v32, 0x12345678);
-  EXPECT_EQ(read_be32(MemoryStream({0x12, 0x34, 0x56, 0x78}).get(), &v32), 1);
+  EXPECT_EQ(read_be32(ScratchStream({0x12, 0x34, 0x56, 0x78}).get(), &v32), 1);
   EXPECT_EQ(v32, 0x12345678);
-  EXPECT_EQ(read_le32(MemoryStream({0x00, 0x00, 0x00, 0x80}).get(), &v32), 1);
+  EXPECT_EQ(read_le32(ScratchStream({0x00, 0x00, 0x00, 0x80}).get(), &v32), 1);
   EXPECT_EQ(v32, INT32_MIN);
 }
 
 TEST(StreamReaders, ShortStreamGivesZeroAndConsumesWhatWasThere) {
-  MemoryStream three({0x11, 0x22, 0x33});
+  ScratchStream three({0x11, 0x22, 0x33});
   std::int32_t v32 = 99;
   EXPECT_EQ(read_le32(three.get(), &v32), 0);
   EXPECT_EQ(v32, 0);
   EXPECT_TRUE(three.at_end());
 
   std::int16_t v16 = 99;
-  EXPECT_EQ(read_be16(MemoryStream({0x11}).get(), &v16), 0);
+  EXPECT_EQ(read_be16(ScratchStream({0x11}).get(), &v16), 0);
   EXPECT_EQ(v16, 0);
   v32 = 99;
-  EXPECT_EQ(read_be32(MemoryStream(Bytes{}).get(), &v32), 0);
+  EXPECT_EQ(read_be32(ScratchStream(Bytes{}).get(), &v32), 0);
   EXPECT_EQ(v32, 0);
 }
 
 TEST(StreamWriters, WriteEveryByteInOrder) {
   struct Case {
     const char* name;
-    int (*write)(MemoryStream&);
+    int (*write)(ScratchStream&);
     Bytes expected;
   };
   const Case cases[] = {
-      {"le16 -2", [](MemoryStream& s) { return write_le16(-2, s.get()); }, {0xFE, 0xFF}},
-      {"be16 -2", [](MemoryStream& s) { return write_be16(-2, s.get()); }, {0xFF, 0xFE}},
+      {"le16 -2", [](ScratchStream& s) { return write_le16(-2, s.get()); }, {0xFE, 0xFF}},
+      {"be16 -2", [](ScratchStream& s) { return write_be16(-2, s.get()); }, {0xFF, 0xFE}},
       {"le32",
-       [](MemoryStream& s) { return write_le32(0x12345678, s.get()); },
+       [](ScratchStream& s) { return write_le32(0x12345678, s.get()); },
        {0x78, 0x56, 0x34, 0x12}},
       {"be32",
-       [](MemoryStream& s) { return write_be32(0x12345678, s.get()); },
+       [](ScratchStream& s) { return write_be32(0x12345678, s.get()); },
        {0x12, 0x34, 0x56, 0x78}},
   };
   for (const Case& c : cases) {
-    MemoryStream out;
+    ScratchStream out;
     EXPECT_EQ(c.write(out), 1) << c.name;
     EXPECT_EQ(out.written(), c.expected) << c.name;
   }
@@ -144,7 +145,7 @@ TEST(PrintBits, WritesTheLowestBitsHighestFirst) {
                {INT32_MIN, 32, "1" + std::string(31, '0')},
                {6, 1, "0"}};
   for (const auto& c : cases) {
-    MemoryStream out;
+    ScratchStream out;
     print_bits(c.value, c.count, out.get());
     const Bytes written = out.written();
     EXPECT_EQ(std::string(written.begin(), written.end()), c.expected) << c.value << "/" << c.count;
@@ -152,7 +153,7 @@ TEST(PrintBits, WritesTheLowestBitsHighestFirst) {
 }
 
 TEST(SkipBytes, SeeksAFileAndConsumesAPipe) {
-  MemoryStream file({1, 2, 3, 4, 5, 6});
+  ScratchStream file({1, 2, 3, 4, 5, 6});
   EXPECT_EQ(skip_bytes(file.get(), 4), 0);
   EXPECT_EQ(std::ftell(file.get()), 4);
   EXPECT_EQ(std::fgetc(file.get()), 5);

@@ -83,16 +83,18 @@ TEST(WavOpen, AcceptsHeadersAndStopsAtTheSampleData) {
   TempDir dir;
   for (const Accepted& c : accepted_cases()) {
     const std::string path = dir.write("a.wav", c.wav);
-    WaveInfo info{};
-    ASSERT_EQ(wav_open(path.c_str(), &info), 1) << c.name;
+    Result<WavFile> opened = wav_open(path);
+    ASSERT_TRUE(opened) << c.name;
+    const WaveInfo& info = opened->info;
     EXPECT_EQ(info.file_name, path.c_str()) << c.name;
-    EXPECT_EQ(std::ftell(info.fp), c.data_offset) << c.name;
+    EXPECT_EQ(opened->data_offset, static_cast<std::uint64_t>(c.data_offset)) << c.name;
     EXPECT_EQ(info.plain_fmt, c.plain_fmt) << c.name;
     EXPECT_EQ(info.data_size, c.data_size) << c.name;
     EXPECT_EQ(info.channels, c.wav.channels) << c.name;
     EXPECT_EQ(info.sample_rate, c.wav.sample_rate) << c.name;
     EXPECT_EQ(info.bits_per_sample, c.wav.bits_per_sample) << c.name;
-    EXPECT_EQ(wav_close(&info), 1);
+    wav_close(*opened);
+    EXPECT_FALSE(opened->file.is_open());
   }
 }
 
@@ -108,8 +110,9 @@ TEST(WavOpen, TakesTheFormatFieldsAsTheyStand) {
   Bytes file = wav_bytes(wav);
   file[4] = 0xF8, file[5] = 0xFF, file[6] = 0xFF, file[7] = 0xFF;  // RIFF size 0xFFFFFFF8
   const std::string path = dir.write("odd.wav", file);
-  WaveInfo info{};
-  ASSERT_EQ(wav_open(path.c_str(), &info), 1);
+  const Result<WavFile> opened = wav_open(path);
+  ASSERT_TRUE(opened);
+  const WaveInfo& info = opened->info;
   EXPECT_EQ(info.file_size, 0u) << "the RIFF size plus 8 wraps like the 32-bit field it is";
   EXPECT_EQ(info.channels, -1);
   EXPECT_EQ(info.sample_rate, 0xFFFFFFFFu);
@@ -117,7 +120,6 @@ TEST(WavOpen, TakesTheFormatFieldsAsTheyStand) {
   EXPECT_EQ(info.bytes_per_sec, 0x87654321u);
   EXPECT_EQ(info.block_align, -2);
   EXPECT_EQ(info.format_tag, 0xFFFEu);
-  wav_close(&info);
 }
 
 TEST(WavOpen, StepsOverAHugeDeclaredChunkWithoutTakingItsSize) {
@@ -126,8 +128,7 @@ TEST(WavOpen, StepsOverAHugeDeclaredChunkWithoutTakingItsSize) {
   TempDir dir;
   const WavFixture wav{.before_data = {{"LIST", {}, true, 0xFFFFFFFF}}, .samples = noise(4, 4)};
   const std::string path = dir.write("lying.wav", wav);
-  WaveInfo info{};
-  EXPECT_EQ(wav_open(path.c_str(), &info), 0);
+  EXPECT_FALSE(wav_open(path));
 }
 
 TEST(WavOpen, RefusesWhatIsNotAPlainRiffWave) {
@@ -175,21 +176,21 @@ TEST(WavOpen, RefusesWhatIsNotAPlainRiffWave) {
   const int descriptors_before = open_descriptors();
   for (const auto& c : cases) {
     const std::string path = dir.write("bad.wav", c.file);
-    WaveInfo info{};
-    EXPECT_EQ(wav_open(path.c_str(), &info), 0) << c.name;
+    EXPECT_FALSE(wav_open(path)) << c.name;
     EXPECT_EQ(open_descriptors(), descriptors_before) << c.name << " left a stream open";
   }
 }
 
 TEST(WavOpen, RefusesNamesThatCannotBeOpenedAndTheRecordStaysUsable) {
   TempDir dir;
-  WaveInfo info{};
-  EXPECT_EQ(wav_open("", &info), 0);
-  EXPECT_EQ(wav_open((dir.path() / "missing.wav").c_str(), &info), 0);
+  EXPECT_FALSE(wav_open(""));
+  const Result<WavFile> missing = wav_open((dir.path() / "missing.wav").string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.why(), "No such file or directory");
   const std::string good = dir.write("good.wav", WavFixture{.samples = noise(3, 4)});
-  ASSERT_EQ(wav_open(good.c_str(), &info), 1);
-  EXPECT_EQ(info.data_size, 12u);
-  wav_close(&info);
+  const Result<WavFile> opened = wav_open(good);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->info.data_size, 12u);
 }
 
 TEST(WavReadHeader, ReadsFromAPipeWithoutSeeking) {
@@ -206,15 +207,14 @@ TEST(WavReadHeader, ReadsFromAPipeWithoutSeeking) {
     _exit(0);
   }
   close(fds[1]);
-  std::FILE* stream = fdopen(fds[0], "rb");
-  WaveInfo info{};
-  EXPECT_EQ(wav_read_header(stream, &info), 1);
-  EXPECT_EQ(info.fp, stream);
-  EXPECT_EQ(info.data_size, 32u);
+  const PlatformFile stream(fds[0]);
+  const Result<WavHeader> header = wav_read_header(stream);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->data_offset, file.size() - 32);
+  EXPECT_EQ(header->info.data_size, 32u);
   unsigned char first[4];
-  ASSERT_EQ(std::fread(first, 1, 4, stream), 4u);
+  ASSERT_EQ(read_on(stream, first, 4), 4);
   EXPECT_EQ(Bytes(first, first + 4), slice(noise(8, 4), 0, 4));
-  std::fclose(stream);
   waitpid(writer, nullptr, 0);
 }
 

@@ -31,9 +31,10 @@ TEST(CanonicalHeader, ReadsBackAsWritten) {
     SCOPED_TRACE(c.name);
     const auto header = canonical_header(c.format, c.data_bytes);
     const std::string path = dir.write("a.wav", Bytes(header.begin(), header.end()));
-    WaveInfo info{};
-    ASSERT_EQ(wav_open(path.c_str(), &info), 1);
-    EXPECT_EQ(std::ftell(info.fp), 44);
+    Result<WavFile> opened = wav_open(path);
+    ASSERT_TRUE(opened);
+    const WaveInfo& info = opened->info;
+    EXPECT_EQ(opened->data_offset, 44u);
     EXPECT_EQ(info.file_size, 36u + c.data_bytes + 8u);
     EXPECT_EQ(info.data_size, c.data_bytes);
     EXPECT_EQ(info.plain_fmt, 1);
@@ -43,7 +44,7 @@ TEST(CanonicalHeader, ReadsBackAsWritten) {
     EXPECT_EQ(static_cast<std::uint16_t>(info.bits_per_sample), c.format.bits_per_sample);
     EXPECT_EQ(info.bytes_per_sec, c.format.bytes_per_sec);
     EXPECT_EQ(static_cast<std::uint16_t>(info.block_align), c.format.block_align);
-    wav_close(&info);
+    wav_close(*opened);
   }
 }
 

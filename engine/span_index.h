@@ -1,6 +1,6 @@
-// The indexes that the pair search builds over the 16-frame windows of a
-// stream: a bit filter of keys, windows by key in offset order, and the
-// 8-byte words of a few windows by value. Used by engine/pair_search.cpp
+// The indexes that the pair search builds over the 16-frame spans of a
+// stream: a bit filter of keys, spans by key in offset order, and the
+// 8-byte words of a few spans by value. Used by engine/pair_search.cpp
 // alone.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace wavtwin {
 
-namespace window_index {
+namespace span_index {
 
 using Key = std::uint64_t;
 
@@ -28,7 +28,7 @@ inline std::size_t spread(Key key, int shift) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-// The memory of a window index, kept by each thread from one search to the
+// The memory of a span index, kept by each thread from one search to the
 // next: fresh pages cost a fault each, and a run makes thousands of searches.
 struct IndexMemory {
   struct Slot {
@@ -51,14 +51,14 @@ struct KeyFilter {
   }
 };
 
-// The windows of one stream at offsets 1, 2, ... up to the last one added,
+// The spans of one stream at offsets 1, 2, ... up to the last one added,
 // by key: for each key, its offsets in ascending order. A slot keeps the
 // first and the last offset of its key; the key itself is worked out again
 // from the first offset when needed.
 template <class KeyOf>
-class WindowIndex {
+class SpanIndex {
  public:
-  WindowIndex(IndexMemory& memory, KeyOf key_of) : m_(memory), key_of_(key_of) {
+  SpanIndex(IndexMemory& memory, KeyOf key_of) : m_(memory), key_of_(key_of) {
     resize(4, 12);
     m_.next.assign(1, 0);
   }
@@ -94,7 +94,7 @@ class WindowIndex {
     m_.filter.assign((std::size_t{1} << filter_bits) / 64, 0);
   }
 
-  // About 64 filter bits per key, so that about one window in 64 whose key
+  // About 64 filter bits per key, so that about one span in 64 whose key
   // is not indexed gets past the filter; twice as many slots as keys.
   void grow() {
     int slot_bits = 64 - slot_shift_;
@@ -141,19 +141,19 @@ class WindowIndex {
   int filter_shift_ = 52;
 };
 
-// The 8-byte words of a few windows, each at every frame boundary where a
-// whole word fits inside the window, by value: for a word of a stream, the
-// windows and places in them that hold the same word.
+// The 8-byte words of a few spans, each at every frame boundary where a
+// whole word fits inside the span, by value: for a word of a stream, the
+// spans and places in them that hold the same word.
 class WordTable {
  public:
   struct Entry {
     Key word;
-    std::int32_t window;
-    std::int32_t place;  // frames from the window's start
+    std::int32_t span;
+    std::int32_t place;  // frames from the span's start
     std::int32_t next;   // next entry with the same word, -1 at the end
   };
 
-  // Words of the windows at offsets 1..count, each at `places` places.
+  // Words of the spans at offsets 1..count, each at `places` places.
   void build(const unsigned char* pos, std::int64_t frame_bytes, std::int64_t count,
              std::int64_t places) {
     entries_.clear();
@@ -209,6 +209,6 @@ class WordTable {
   int filter_shift_ = 52;
 };
 
-}  // namespace window_index
+}  // namespace span_index
 
 }  // namespace wavtwin
