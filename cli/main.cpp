@@ -13,6 +13,7 @@
 #include "cli/exit_status.h"
 #include "cli/progress_line.h"
 #include "cli/recursive/folder_mode.h"
+#include "cli/relation_hint.h"
 #include "cli/report_mode.h"
 #include "cli/terminal_window.h"
 #include "cli/version.h"
@@ -104,11 +105,14 @@ int main(int argc, char** argv) {
   ProgressAwareWindow window(terminal, line);
   LogPrinter log(window);
   RefusalKept refusal;
-  TeeSink sink(log, refusal);
+  TeeSink logged(log, refusal);
+  RelationKept relation;
+  TeeSink sink(logged, relation);
   const RunResult result =
       comparison_for(cl.any_format)(cl.file1, cl.file2, sink, cl.progress ? &line : nullptr);
   line.erase();
   terminal.flush();
   if (!cl.any_format) tell_any_format_hint(refusal, cl);
+  tell_relation_hint(relation);
   return exit_status_of(result);
 }

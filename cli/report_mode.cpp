@@ -10,6 +10,7 @@
 #include "cli/comparison_for.h"
 #include "cli/exit_status.h"
 #include "cli/progress_line.h"
+#include "cli/relation_hint.h"
 #include "cli/report_window.h"
 #include "cli/terminal_window.h"
 #include "engine/comparison_run.h"
@@ -60,11 +61,14 @@ int run_with_reports(const CommandLine& cl) {
   ReportCollector collector(cl.file1, cl.file2, html != nullptr ? html_plot_limit : 0);
   TeeSink both(log, collector);
   RefusalKept refusal;
-  TeeSink sink(both, refusal);
+  TeeSink kept(both, refusal);
+  RelationKept relation;
+  TeeSink sink(kept, relation);
   const RunResult result =
       comparison_for(cl.any_format)(cl.file1, cl.file2, sink, cl.progress ? &line : nullptr);
   line.erase();
   if (!cl.any_format) tell_any_format_hint(refusal, cl);
+  tell_relation_hint(relation);
   const RunReport report = collector.finish();
 
   if (cl.json) write_line(stdout, json_report(report));
