@@ -42,7 +42,8 @@ double sample_value(const unsigned char* bytes, const SampleFormat& f) {
   const int n = pcm_sample_bytes(f.layout);
   for (int i = 0; i < n; ++i) word |= std::uint32_t{bytes[i]} << (8 * (4 - n + i));
   if (f.layout == PcmLayout::unsigned8) word ^= 0x80000000u;
-  return std::ldexp(static_cast<double>(static_cast<std::int32_t>(word)), f.bits - 32);
+  // The bits below the file's own are 0, so the shift is exact.
+  return static_cast<double>(static_cast<std::int32_t>(word) >> (32 - f.bits));
 }
 
 // To 1 / `per_unit`, divided last so that the result is the double nearest
