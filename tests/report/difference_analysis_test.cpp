@@ -3,6 +3,8 @@
 // that one file alone holds, and what file 2 is when no agreement is found.
 // Small pairs with every sample known, each held to its exact members.
 
+#include "report/difference_analysis.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +19,9 @@
 
 namespace {
 
+using namespace wavtwin;
 using nlohmann::json;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -500,6 +504,70 @@ TEST(ReportAnalysis, HtmlCaptionsNameChannelsPeaksAndKinds) {
   EXPECT_THAT(section(page, 2), HasSubstr("channels 1 and 2 differ"));
   EXPECT_THAT(section(page, 2), HasSubstr("; zeroed in file 2</p>"));
   EXPECT_THAT(section(page, 3), HasSubstr("<p class=\"caption\">only in file 2: silence</p>"));
+}
+
+// Over plain inputs: what the end-to-end cases above do not reach.
+struct Held {
+  Bytes bytes1, bytes2;
+  std::int64_t first1 = 0, first2 = 0;
+  std::int64_t at1 = 0, at2 = 0;
+
+  DifferenceFrames frames() const { return {{{bytes1, first1}, {bytes2, first2}}, {at1, at2}}; }
+};
+
+TEST(ReportAnalysis, SixChannelsMovedScaledAndInvertedAtOnce) {
+  Samples a = base(6, 16, 2000, 8000);
+  Samples b = a;
+  for (std::size_t f = 0; f < a.frames(); ++f) {
+    for (int c = 0; c < 6; ++c) b.at(f, c) = -halved(a.at(f, (c + 1) % 6));
+  }
+  const Held held{bytes_of(a), bytes_of(b)};
+  const DifferenceAnalysis r = analyse_difference(
+      held.frames(), {ResyncOutcome::not_found, 0, 0, 0, 0}, {PcmLayout::signed16, 6, 16});
+  ASSERT_TRUE(r.relation);
+  EXPECT_THAT(r.relation->map, ElementsAre(2, 3, 4, 5, 6, 1));
+  EXPECT_TRUE(r.relation->polarity_inverted);
+  EXPECT_EQ(r.relation->gain_db, -6.02);
+  EXPECT_FALSE(r.relation->bits);
+  EXPECT_FALSE(r.relation->dc_offset);
+}
+
+TEST(ReportAnalysis, AGainThenFewerBitsIsBothAndAFewFramesAreNoEvidence) {
+  Samples a = base(2, 24, 2000, 4000000);
+  Samples b = a;
+  for (double& v : b.v) v = 256 * std::round(v / 2 / 256);
+  Held held{bytes_of(a), bytes_of(b)};
+  const ResyncFinding none{ResyncOutcome::not_found, 0, 0, 0, 0};
+  const SampleFormat s24{PcmLayout::signed24, 2, 24};
+  const DifferenceAnalysis r = analyse_difference(held.frames(), none, s24);
+  ASSERT_TRUE(r.relation);
+  EXPECT_EQ(r.relation->gain_db, -6.02);
+  EXPECT_EQ(r.relation->bits, 16);
+  EXPECT_FALSE(r.relation->unrelated);
+
+  // Fifteen frames held from the mismatch on: levels, but no relation.
+  held.at1 = held.at2 = 1985;
+  const DifferenceAnalysis end = analyse_difference(held.frames(), none, s24);
+  EXPECT_FALSE(end.relation);
+  EXPECT_THAT(end.channels_differing, ElementsAre(1, 2));
+}
+
+// A repeat longer than the frames held before it is checked over those.
+TEST(ReportAnalysis, ALongRepeatIsCheckedOverTheFramesHeldBeforeIt) {
+  const Samples s = base(2, 16, 3000, 8000);
+  const Samples twice = joined({s.part(0, 2000), s.part(1000, 3000)});
+  const ResyncFinding drop{ResyncOutcome::file1_dropped, 0, 4000, 0, 1000};
+  const SampleFormat s16{PcmLayout::signed16, 2, 16};
+  // As the run holds them: 200 frames before the difference at frame 2000.
+  Held held{bytes_of(s.part(1800, 3000)), bytes_of(twice.part(1800, 4000)), 1800, 1800, 2000, 2000};
+  const DifferenceAnalysis r = analyse_difference(held.frames(), drop, s16);
+  ASSERT_TRUE(r.only_in_one);
+  EXPECT_EQ(r.only_in_one->kind, OnlyInOneKind::repeat);
+
+  Samples altered = twice;
+  altered.at(2999, 0) += 1;  // the last frame of the repeat
+  held.bytes2 = bytes_of(altered.part(1800, 4000));
+  EXPECT_EQ(analyse_difference(held.frames(), drop, s16).only_in_one->kind, OnlyInOneKind::other);
 }
 
 }  // namespace
