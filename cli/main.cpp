@@ -15,6 +15,7 @@
 #include "cli/output.h"
 #include "cli/progress_line.h"
 #include "cli/recursive/folder_mode.h"
+#include "cli/relation_hint.h"
 #include "cli/report_mode.h"
 #include "cli/run_setup.h"
 #include "cli/version.h"
@@ -111,5 +112,6 @@ int main(int argc, char** argv) {
   CliRun run(std::move(setup), cl.file1, cl.file2);
   const RunResult result = run.run();
   if (!cl.any_format) tell_any_format_hint(run.refusal(), cl);
+  tell_relation_hint(run.relation());
   return exit_status_of(result);
 }

@@ -7,6 +7,7 @@
 #include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/progress_line.h"
+#include "cli/relation_hint.h"
 #include "cli/report_file.h"
 #include "cli/run_setup.h"
 #include "report/html_report.h"
@@ -36,6 +37,7 @@ int run_with_reports(const CommandLine& cl) {
   CliRun run(std::move(setup), cl.file1, cl.file2);
   const RunResult result = run.run();
   if (!cl.any_format) tell_any_format_hint(run.refusal(), cl);
+  tell_relation_hint(run.relation());
   const RunReport report = run.report();
 
   if (cl.json) out.write_line(json_report(report));

@@ -26,7 +26,8 @@ CliRun::CliRun(RunSetup setup, const std::string& file1, const std::string& file
       collector_(collector_for(setup_, file1, file2)),
       log_and_report_(log_, collector_ ? static_cast<RunSink&>(*collector_) : no_report_),
       with_refusal_(log_and_report_, refusal_),
-      sink_(with_refusal_, stopper_) {
+      with_relation_(with_refusal_, relation_),
+      sink_(with_relation_, stopper_) {
   stopper_.go_on = setup_.keep_going;
 }
 

@@ -1,7 +1,8 @@
 // The one set-up of a comparison run in wavtwin-cli, for the plain run, the
 // run with --json / --html and each pair of folder mode: the window over the
-// mode's Outputs, the progress line, the log printer, the report collector
-// and the refusal kept for the --any-format hint, stacked as one sink in
+// mode's Outputs, the progress line, the log printer, the report collector,
+// the refusal kept for the --any-format hint and the relation kept for its
+// line, stacked as one sink in
 // that order, and the run chosen by --any-format.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include "cli/any_format_hint.h"
 #include "cli/output.h"
 #include "cli/progress_line.h"
+#include "cli/relation_hint.h"
 #include "cli/terminal_window.h"
 #include "engine/run_events.h"
 #include "log/log_printer.h"
@@ -42,6 +44,7 @@ class CliRun {
   // The report, once run() has returned (an empty one when none was kept).
   RunReport report();
   const RefusalKept& refusal() const { return refusal_; }
+  const RelationKept& relation() const { return relation_; }
 
  private:
   // Answers keep_going() for the run, and hears no event.
@@ -59,9 +62,11 @@ class CliRun {
   std::optional<ReportCollector> collector_;
   RunSink no_report_;
   RefusalKept refusal_;
+  RelationKept relation_;
   Stopper stopper_;
   TeeSink log_and_report_;
   TeeSink with_refusal_;
+  TeeSink with_relation_;
   TeeSink sink_;
 };
 

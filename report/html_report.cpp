@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include "log/log_printer.h"
+#include "report/difference_words.h"
 #include "report/utf8_length.h"
 #include "report/waveform_plot.h"
 
@@ -26,6 +27,8 @@ pre.log { background: #f5f5f4; padding: 6px 10px; border: 1px solid #ddd; }
 .marker { stroke: #333; stroke-width: 1; }
 .break { fill: #fff; stroke: #888; }
 svg text { font-family: "DejaVu Sans", sans-serif; font-size: 11px; }
+p.caption, p.relation { margin: 0 0 4px; }
+p.relation { font-weight: bold; }
 .legend { font-weight: bold; } .axis { fill: #444; } .shade-label { fill: #444; font-style: italic; }
 )";
 
@@ -151,9 +154,29 @@ std::string difference_section(const RunReport& report, const PlottedDifference&
                                const std::string& id_prefix) {
   const Difference& d = report.differences[p.index];
   const std::string number = std::to_string(p.index + 1);
+  const std::uint32_t rate = report.files[0].sample_rate;
+  const auto at = [rate](std::int64_t frame) {
+    return std::to_string(frame) + (rate != 0 ? " at " + clock_time(frame, rate) : "");
+  };
   std::string out = "<section id=\"" + id_prefix + "difference-" + number + "\"><h2>#" + number +
-                    ": " + outcome_text(d) + " (file 1 frame " + std::to_string(d.frame1) +
-                    ", file 2 frame " + std::to_string(d.frame2) + ")</h2><div class=\"row\">";
+                    ": " + outcome_text(d) + " (file 1 frame " + at(d.frame1) + ", file 2 frame " +
+                    at(d.frame2) + ")</h2>";
+  const std::optional<DifferenceAnalysis>* analysis =
+      p.index < report.analyses.size() ? &report.analyses[p.index] : nullptr;
+  if (analysis != nullptr && analysis->has_value()) {
+    const std::string caption = difference_caption(**analysis, d.finding.outcome);
+    if (!caption.empty()) out += "<p class=\"caption\">" + html_text(caption) + "</p>";
+    if ((*analysis)->relation) {
+      out += "<p class=\"relation\">" +
+             html_text(relation_sentence(*(*analysis)->relation, d.frame1, d.frame2, rate)) +
+             "</p>";
+    }
+  }
+  if (d.finding.outcome != ResyncOutcome::not_found && rate != 0) {
+    out += "<p class=\"caption\">agree again at file 1 frame " + at(d.agree1) + ", file 2 frame " +
+           at(d.agree2) + "</p>";
+  }
+  out += "<div class=\"row\">";
   if (p.excerpt) {
     out += waveform_svg(*p.excerpt);
   } else {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "report/difference_json.h"
+
 namespace wavtwin {
 
 namespace {
@@ -38,27 +40,14 @@ ordered_json frame_pair(std::int64_t frame1, std::int64_t frame2) {
   return {{"file1", frame1}, {"file2", frame2}};
 }
 
-ordered_json difference_json(const Difference& d) {
-  const bool resolved = d.finding.outcome != ResyncOutcome::not_found;
-  return {
-      {"at", frame_pair(d.frame1, d.frame2)},
-      {"outcome", outcome_name(d.finding.outcome)},
-      {"corrupted", resolved ? d.finding.corrupted : 0},
-      {"dropped", resolved ? d.finding.dropped : 0},
-      {"agree", resolved ? frame_pair(d.agree1, d.agree2) : ordered_json(nullptr)},
-  };
-}
-
 }  // namespace
 
 std::string json_report(const RunReport& report) {
   if (report.error) return json_error(*report.error);
-  ordered_json differences = ordered_json::array();
-  for (const Difference& d : report.differences) differences.push_back(difference_json(d));
   const ordered_json document = {
       {"files", {file_json(report.files[0]), file_json(report.files[1])}},
       {"frame_bytes", report.frame_bytes},
-      {"differences", std::move(differences)},
+      {"differences", ordered_json::array()},
       {"summary",
        {
            {"compared", report.summary.compared},
@@ -67,7 +56,17 @@ std::string json_report(const RunReport& report) {
            {"not_compared", frame_pair(report.summary.not_compared1, report.summary.not_compared2)},
        }},
   };
-  return dumped(document);
+  // The differences go in as text where the empty array stands: a line of
+  // its own, so never inside a string, where a line break is escaped.
+  const std::string outline = dumped(document);
+  const std::string placeholder = "\n  \"differences\": []";
+  const std::size_t at = outline.find(placeholder) + placeholder.size() - 2;
+  std::string text;
+  text.reserve(outline.size() + 640 * report.differences.size());
+  text.append(outline, 0, at);
+  append_differences_json(text, report, 2);
+  text.append(outline, at + 2);
+  return text;
 }
 
 std::string json_error(const std::string& text) { return dumped(ordered_json{{"error", text}}); }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "log/log_printer.h"
+#include "report/held_frames.h"
 
 namespace wavtwin {
 
@@ -33,6 +34,7 @@ void ReportCollector::formats_accepted(const FormatsAccepted& e) {
 
   const FileFacts& f1 = report_.files[0];
   const FileFacts& f2 = report_.files[1];
+  if (f1.format_tag == f2.format_tag) analysed_ = analysis_format(e.file1, e.decoded1);
   if (f1.format_tag != f2.format_tag) {
     why_no_plot_ = "no plot: the two files have different format tags";
     return;
@@ -63,6 +65,10 @@ void ReportCollector::silence_skipped(const SilenceSkipped& e) {
 
 void ReportCollector::difference_explained(const DifferenceExplained& e) {
   report_.differences.push_back(e.difference);
+  std::optional<DifferenceAnalysis>& analysis = report_.analyses.emplace_back();
+  if (analysed_ && e.at.frame_bytes == analysed_->channels * pcm_sample_bytes(analysed_->layout)) {
+    analysis = analyse_difference(frames_held_at(e.at), e.difference.finding, *analysed_);
+  }
   if (report_.plotted.size() >= plot_limit_) return;
   PlottedDifference plotted;
   plotted.index = report_.differences.size() - 1;

@@ -33,6 +33,7 @@ class ReportCollector : public RunSink {
   std::size_t plot_limit_;
   RunReport report_;
   std::optional<PcmLayout> layout_;
+  std::optional<SampleFormat> analysed_;
   std::string why_no_plot_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/run_events.h"
+#include "report/difference_analysis.h"
 #include "report/waveform_excerpt.h"
 
 namespace wavtwin {
@@ -40,6 +41,9 @@ struct RunReport {
   std::optional<std::string> error;  // the box's text when the run did not start
   std::int64_t frame_bytes = 0;
   std::vector<Difference> differences;
+  // Beside each difference, what its samples say; empty where the report
+  // cannot decode them.
+  std::vector<std::optional<DifferenceAnalysis>> analyses;
   std::vector<PlottedDifference> plotted;  // the first ones only
   RunResult summary{};                     // when there is no error
 };

@@ -351,6 +351,10 @@ TEST(FolderMode, JsonFollowsItsSchema) {
                                             "only\\xff.wav only_in_1 ", "pipe.wav skipped ",
                                             "same.wav pair same"}));
   EXPECT_EQ(entries[0]["report"]["summary"]["dropped"], 10);
+  // What the samples say of each difference comes along in the pair's report.
+  const json& first = entries[0]["report"]["differences"][0];
+  EXPECT_TRUE(first["at_seconds"].is_object()) << first.dump();
+  EXPECT_TRUE(first["only_in_one"].is_object()) << first.dump();
   EXPECT_TRUE(entries[1]["report"].contains("error"));
   EXPECT_EQ(doc["totals"]["pairs"], 3);
   EXPECT_EQ(doc["totals"]["skipped"], 1);
