@@ -1,0 +1,1 @@
+# The Windows archive and installer (make windows).
