@@ -1,8 +1,11 @@
 // wavtwin.exe: the window. The first two command-line arguments fill the two
 // name boxes; nothing is compared until the compare button is pressed.
 
-#include <commctrl.h>
+// The common controls' header needs windows.h before it.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <exception>
 #include <stdexcept>

@@ -4,7 +4,8 @@
 ; A per-user install that needs no administrator: the programs under the
 ; user's own programs folder, a Start-menu entry for the window, an "Open
 ; with" entry for .wav files, and an uninstaller that takes away all of it.
-Unicode true
+; A 64-bit installer for 64-bit programs (and one that a 64-bit-only wine runs).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -124,7 +124,7 @@ TEST(Window, HasTheFormsLayoutTextsAndTabOrder) {
     ASSERT_NE(control, nullptr) << c.id;
     wchar_t kind[64] = {};
     GetClassNameW(control, kind, 64);
-    EXPECT_STREQ(kind, c.kind) << c.id;
+    EXPECT_EQ(_wcsicmp(kind, c.kind), 0) << c.id << ": " << utf8_from_utf16(kind);
     EXPECT_EQ(text_of(control), c.text) << c.id;
     RECT r;
     GetWindowRect(control, &r);
