@@ -42,7 +42,9 @@ TEST(DialogTemplate, RefusesEveryTemplateCutShort) {
   for (std::size_t length = 0; length < bytes.size(); ++length) {
     // The last item's padding is not part of it.
     const auto cut = parse_dialog_template({bytes.data(), length});
-    if (cut) EXPECT_GE(length, bytes.size() - 3) << length;
+    if (cut) {
+      EXPECT_GE(length, bytes.size() - 3) << length;
+    }
   }
 }
 

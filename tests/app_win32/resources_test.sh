@@ -14,8 +14,8 @@ fail() {
 
 listing=$(wrestool -l "$exe")
 echo "$listing"
-grep -q -- '--type=5 --name=TFORM1 ' <<<"$listing" || fail "no dialog resource TFORM1"
-grep -q -- '--type=14 --name=MAINICON ' <<<"$listing" || fail "no icon group MAINICON"
+grep -q -- "--type=5 --name='TFORM1' " <<<"$listing" || fail "no dialog resource TFORM1"
+grep -q -- "--type=14 --name='MAINICON' " <<<"$listing" || fail "no icon group MAINICON"
 grep -q -- '--type=16 ' <<<"$listing" || fail "no version record"
 grep -q -- '--type=24 --name=1 ' <<<"$listing" || fail "no application manifest"
 

@@ -94,12 +94,18 @@ void compare(const WindowProcess& w, const std::string& file1, const std::string
   post_click(w.control(IDC_EXECUTE_BUTTON));
 }
 
+// The form's pixels at 96 dpi, scaled to the dpi of the screen the window
+// is on (WAVTWIN_EXPECTED_DPI names it, when the test is run on another).
 TEST(Window, HasTheFormsLayoutTextsAndTabOrder) {
   WindowProcess w(window_exe(), L"", pairs());
+  const int dpi = static_cast<int>(GetDpiForWindow(w.form()));
+  const std::wstring expected_dpi = setting("WAVTWIN_EXPECTED_DPI");
+  EXPECT_EQ(dpi, expected_dpi.empty() ? 96 : std::stoi(expected_dpi));
+  const auto at_dpi = [dpi](LONG pixels) { return MulDiv(pixels, dpi, 96); };
   RECT client;
   GetClientRect(w.form(), &client);
-  EXPECT_EQ(client.right, 450);
-  EXPECT_EQ(client.bottom, 373);
+  EXPECT_EQ(client.right, at_dpi(450));
+  EXPECT_EQ(client.bottom, at_dpi(373));
   EXPECT_EQ(text_of(w.form()), L"Wavtwin");
 
   struct Placed {
@@ -129,10 +135,10 @@ TEST(Window, HasTheFormsLayoutTextsAndTabOrder) {
     RECT r;
     GetWindowRect(control, &r);
     MapWindowPoints(nullptr, w.form(), reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(r.left, c.rect.left) << c.id;
-    EXPECT_EQ(r.top, c.rect.top) << c.id;
-    EXPECT_EQ(r.right, c.rect.right) << c.id;
-    EXPECT_EQ(r.bottom, c.rect.bottom) << c.id;
+    EXPECT_EQ(r.left, at_dpi(c.rect.left)) << c.id;
+    EXPECT_EQ(r.top, at_dpi(c.rect.top)) << c.id;
+    EXPECT_EQ(r.right - r.left, at_dpi(c.rect.right - c.rect.left)) << c.id;
+    EXPECT_EQ(r.bottom - r.top, at_dpi(c.rect.bottom - c.rect.top)) << c.id;
   }
 
   // Fixed size, a minimise box and no maximise; centred on the work area.
@@ -301,6 +307,9 @@ int main(int argc, char** argv) {
     LocalFree(wide);
     return 0;
   }
+  // Coordinates of the window as it really is, not scaled for a program
+  // that knows nothing of dpi.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   testing::InitGoogleTest(&argc, argv);
   if (window_exe().empty() || pairs().empty()) {
     std::fprintf(stderr, "window_test: set WAVTWIN_WINDOW_EXE and WAVTWIN_PAIRS\n");

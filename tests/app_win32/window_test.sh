@@ -3,7 +3,8 @@
 # wavtwin-cli: the pairs are written by the Windows test program, the Linux
 # program's log, first message and exit status on each are kept beside
 # them, and the Windows test program then drives the window on the same
-# pairs. Last, a screenshot of the window with a log (SCREENSHOT.xwd).
+# pairs, and once more its layout at 144 dpi. Last, a screenshot of the
+# window with a log (SCREENSHOT.xwd).
 #   window_test.sh WINE_RUN WINDOW_TEST.exe WAVTWIN.exe LINUX_WAVTWIN_CLI WORK [SCREENSHOT.xwd]
 # Exits 77 (skipped) without the Linux program: build the default preset.
 set -euo pipefail
@@ -40,6 +41,20 @@ done <"$work/pairs.txt"
 WAVTWIN_WINDOW_EXE=$(winepath -w "$wavtwin" 2>/dev/null) \
   WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
   "$wine_run" "$window_test"
+
+# The same layout on a screen of 144 dpi: every place and size scaled by
+# one and a half. A prefix of its own, since the dpi is the prefix's.
+dpi_prefix=$(mktemp -d)
+trap 'WINEPREFIX="$dpi_prefix" wineserver -k 2>/dev/null || true; rm -rf "$dpi_prefix"' EXIT
+(
+  export WINEPREFIX=$dpi_prefix
+  "$wine_run" cmd /c exit 0
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+  wineserver -k
+  WAVTWIN_EXPECTED_DPI=144 WAVTWIN_WINDOW_EXE=$(winepath -w "$wavtwin" 2>/dev/null) \
+    WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
+    "$wine_run" "$window_test" --gtest_filter=Window.HasTheFormsLayoutTextsAndTabOrder
+)
 
 if [ -n "$screenshot" ]; then
   # The window as a user sees it: started with a pair, Enter pressed on the
