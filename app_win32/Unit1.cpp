@@ -57,6 +57,18 @@ class RunUnderWay {
   int& runs_;
 };
 
+// The log takes every key but Tab, as a memo that does not want tabs:
+// Tab and Shift-Tab move on to the next control instead of being swallowed
+// by a box that cannot take them.
+LRESULT CALLBACK log_keys(HWND log, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                          DWORD_PTR) {
+  LRESULT result = DefSubclassProc(log, message, wparam, lparam);
+  if (message == WM_GETDLGCODE && wparam == VK_TAB) {
+    result &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+  }
+  return result;
+}
+
 void register_form_class(HINSTANCE module) {
   WNDCLASSEXW type{};
   type.cbSize = sizeof type;
@@ -108,6 +120,7 @@ TForm1::TForm1(HINSTANCE module) : form_(load_dialog_template(module, L"TFORM1")
   // write: the control's own default would stop at 32767 characters.
   SendMessageW(log_view, EM_SETTARGETDEVICE, 0, 0);
   SendMessageW(log_view, EM_EXLIMITTEXT, 0, INT_MAX - 1);
+  SetWindowSubclass(log_view, log_keys, 1, 0);
   accept_file_name_drops(file1);
   accept_file_name_drops(file2);
 

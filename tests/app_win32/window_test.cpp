@@ -235,6 +235,28 @@ TEST(Window, CommandLineFillsTheBoxesAndEnterCompares) {
   EXPECT_EQ(w.exit_code(20000), 0) << "Esc ends the program";
 }
 
+HWND focus_of(const WindowProcess& w) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(w.form(), nullptr), &info);
+  return info.hwndFocus;
+}
+
+// The keyboard as the dialog manager takes it: the focus starts in file1,
+// Tab goes through every control in order, the log included and left again.
+TEST(Window, TabGoesThroughTheControlsInOrder) {
+  WindowProcess w(window_exe(), L"", pairs());
+  ASSERT_TRUE(wait_until([&] { return focus_of(w) == w.control(IDC_FILE1); }, 10000))
+      << "the focus is not in file1";
+  for (const int next : {IDC_FILE2, IDC_LOG_VIEW, IDC_EXECUTE_BUTTON, IDC_CANCEL_BUTTON,
+                         IDC_FILE_1_REF, IDC_FILE_2_REF, IDC_FILE1}) {
+    PostMessageW(focus_of(w), WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_TRUE(wait_until([&] { return focus_of(w) == w.control(next); }, 10000))
+        << "Tab did not reach " << next;
+  }
+  exit_with_status_0(w);
+}
+
 // A click at an event point of a run starts a nested run whose lines stand
 // whole among the first run's.
 TEST(Window, CompareDuringARunNestsAWholeRun) {
