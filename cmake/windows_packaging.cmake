@@ -26,6 +26,14 @@ endforeach()
 
 find_program(WAVTWIN_ZIP zip)
 find_program(WAVTWIN_MAKENSIS makensis)
+if(NOT programs OR NOT WAVTWIN_ZIP OR NOT WAVTWIN_MAKENSIS)
+  add_custom_target(windows_packages
+    COMMAND ${CMAKE_COMMAND} -E echo
+            "make windows needs wavtwin.exe, zip and makensis: scripts/install-deps"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+  return()
+endif()
 
 add_custom_command(
   OUTPUT ${zip_file} ${setup_file}
