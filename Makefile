@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 CLI := $(BUILD_DIR)/cli/wavtwin-cli
 EXAMPLES := $(BUILD_DIR)/examples
 
-.PHONY: all build deps demo run package test check test-asan bench fuzz format format-check clean
+.PHONY: all build deps demo run package windows test check test-asan bench fuzz format format-check clean
 
 all: build
 
@@ -34,6 +34,12 @@ run:
 package: deps
 	$(MAKE) build
 	cmake --build --preset $(PRESET) --target package
+
+# The Windows programs, cross-built with mingw-w64 (the windows preset), as
+# build/windows/wavtwin-VERSION-win64.zip and wavtwin-VERSION-setup.exe.
+windows: deps
+	$(MAKE) build PRESET=windows
+	cmake --build --preset windows --target windows_packages
 
 # The whole suite twice: the normal build, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (leak detection on).

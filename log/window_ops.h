@@ -8,8 +8,11 @@
 
 namespace wavtwin {
 
-// The flag that asks for the error icon and a single OK button.
+// The flag that asks for the error icon and a single OK button. Windows'
+// own headers define it, with the same value, as a macro.
+#ifndef MB_ICONERROR
 inline constexpr int MB_ICONERROR = 16;
+#endif
 
 class WindowOps {
  public:

@@ -1,9 +1,9 @@
 #include "tests/support/wav_fixture.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 #include "wav/wav_writer.h"
@@ -62,9 +62,21 @@ Bytes wav_bytes(const WavFixture& wav) {
 }
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wavtwin-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A name that no other test holds: making a folder that exists fails, so
+  // the first name made is this test's alone. Portable, unlike mkdtemp.
+  std::random_device seed;
+  std::mt19937_64 pick((static_cast<std::uint64_t>(seed()) << 32) ^ seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "wavtwin-test-%016llx",
+                  static_cast<unsigned long long>(pick()));
+    const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir() {

@@ -1,0 +1,56 @@
+# `make windows`: the programs of the Windows build as a zip archive
+# (wavtwin-<version>-win64.zip: the programs, README and LICENSE as text)
+# and as an installer (wavtwin-<version>-setup.exe, NSIS), both written to
+# the build folder. The programs are stripped; the texts get CRLF line ends
+# for Notepad.
+set(WAVTWIN_PACKAGE_BASE wavtwin-${WAVTWIN_PRODUCT_VERSION}-win64)
+set(stage ${PROJECT_BINARY_DIR}/stage/${WAVTWIN_PACKAGE_BASE})
+set(zip_file ${PROJECT_BINARY_DIR}/${WAVTWIN_PACKAGE_BASE}.zip)
+set(setup_file ${PROJECT_BINARY_DIR}/wavtwin-${WAVTWIN_PRODUCT_VERSION}-setup.exe)
+
+# Whatever of the two programs this build makes.
+set(programs)
+foreach(program wavtwin wavtwin-cli)
+  if(TARGET ${program})
+    list(APPEND programs ${program})
+  endif()
+endforeach()
+
+set(stage_commands)
+set(program_files)
+foreach(program IN LISTS programs)
+  list(APPEND stage_commands COMMAND ${CMAKE_STRIP} -o ${stage}/${program}.exe
+       $<TARGET_FILE:${program}>)
+  list(APPEND program_files ${program}.exe)
+endforeach()
+
+find_program(WAVTWIN_ZIP zip)
+find_program(WAVTWIN_MAKENSIS makensis)
+if(NOT programs OR NOT WAVTWIN_ZIP OR NOT WAVTWIN_MAKENSIS)
+  add_custom_target(windows_packages
+    COMMAND ${CMAKE_COMMAND} -E echo
+            "make windows needs wavtwin.exe, zip and makensis: scripts/install-deps"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+  return()
+endif()
+
+add_custom_command(
+  OUTPUT ${zip_file} ${setup_file}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${zip_file} ${setup_file}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
+  ${stage_commands}
+  COMMAND sed -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/README.md > ${stage}/README.txt
+  COMMAND sed -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/LICENSE > ${stage}/LICENSE.txt
+  # Sorted names and no extra attributes, so that two builds give one archive.
+  COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/stage
+          ${WAVTWIN_ZIP} -q -X -D -r ${zip_file} ${WAVTWIN_PACKAGE_BASE}
+  COMMAND ${WAVTWIN_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${WAVTWIN_PRODUCT_VERSION}
+          -DFILE_VERSION=${PROJECT_VERSION} -DSTAGE=${stage} -DOUTFILE=${setup_file}
+          -DICON=${PROJECT_SOURCE_DIR}/app_win32/wavtwin.ico
+          ${CMAKE_CURRENT_LIST_DIR}/windows/installer.nsi
+  DEPENDS ${programs} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+          ${CMAKE_CURRENT_LIST_DIR}/windows/installer.nsi
+  COMMENT "Writing ${WAVTWIN_PACKAGE_BASE}.zip and wavtwin-${WAVTWIN_PRODUCT_VERSION}-setup.exe"
+  VERBATIM)
+add_custom_target(windows_packages DEPENDS ${zip_file} ${setup_file})

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# wavtwin.exe under wine on a virtual X server, held to the Linux
+# wavtwin-cli: the pairs are written by the Windows test program, the Linux
+# program's log, first message and exit status on each are kept beside
+# them, and the Windows test program then drives the window on the same
+# pairs, and once more its layout at 144 dpi. Last, a screenshot of the
+# window with a log (SCREENSHOT.xwd).
+#   window_test.sh WINE_RUN WINDOW_TEST.exe WAVTWIN.exe LINUX_WAVTWIN_CLI WORK [SCREENSHOT.xwd]
+# Exits 77 (skipped) without the Linux program: build the default preset.
+set -euo pipefail
+
+if [ -z "${WAVTWIN_UNDER_XVFB:-}" ]; then
+  export WAVTWIN_UNDER_XVFB=1
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$0" "$@"
+fi
+
+wine_run=$1
+window_test=$2
+wavtwin=$3
+linux_cli=$4
+work=$5
+screenshot=${6:-}
+
+if [ ! -x "$linux_cli" ]; then
+  echo "window_test: skipped: no Linux wavtwin-cli at $linux_cli (cmake --preset default first)"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work/expected"
+"$wine_run" "$window_test" --make-pairs "$(winepath -w "$work" 2>/dev/null)"
+
+# The Linux program's answers, run in the pairs' folder with the same names.
+while IFS=$'\t' read -r name file1 file2; do
+  status=0
+  (cd "$work" && "$linux_cli" --no-progress "$file1" "$file2") \
+    >"$work/expected/$name.out" 2>"$work/expected/$name.err" || status=$?
+  echo "$status" >"$work/expected/$name.status"
+done <"$work/pairs.txt"
+
+WAVTWIN_WINDOW_EXE=$(winepath -w "$wavtwin" 2>/dev/null) \
+  WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
+  "$wine_run" "$window_test"
+
+# The same layout on a screen of 144 dpi: every place and size scaled by
+# one and a half. A prefix of its own, since the dpi is the prefix's.
+dpi_prefix=$(mktemp -d)
+trap 'WINEPREFIX="$dpi_prefix" wineserver -k 2>/dev/null || true; rm -rf "$dpi_prefix"' EXIT
+(
+  export WINEPREFIX=$dpi_prefix
+  "$wine_run" cmd /c exit 0
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+  wineserver -k
+  WAVTWIN_EXPECTED_DPI=144 WAVTWIN_WINDOW_EXE=$(winepath -w "$wavtwin" 2>/dev/null) \
+    WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
+    "$wine_run" "$window_test" --gtest_filter=Window.HasTheFormsLayoutTextsAndTabOrder
+)
+
+if [ -n "$screenshot" ]; then
+  # The window as a user sees it: started with a pair, Enter pressed on the
+  # keyboard of the X server, the log drawn; Esc then ends it.
+  (cd "$work" && exec "$wine_run" "$wavtwin" original.wav damaged.wav) &
+  pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Wavtwin$' | head -n 1)
+  timeout 20 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 1
+  xdotool key --window "$window" Return
+  sleep 3
+  xwd -root -silent >"$screenshot"
+  xdotool key --window "$window" Escape
+  status=0
+  timeout 20 tail --pid="$pid" -f /dev/null || status=$?
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || { echo "window_test: Esc did not end the window with status 0" >&2; exit 1; }
+fi
+echo "window_test: the window agrees with the Linux program on every pair"
