@@ -42,10 +42,12 @@ windows: deps
 	cmake --build --preset windows --target windows_packages
 
 # The whole suite twice: the normal build, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer (leak detection on).
+# UndefinedBehaviorSanitizer (leak detection on); then the Windows build's
+# suites under wine, some of them held to the programs of the first build.
 test: deps format-check
 	$(MAKE) check PRESET=default
 	$(MAKE) check PRESET=asan
+	$(MAKE) check PRESET=windows
 
 # One preset's build and suite.
 check:

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "cli/comparison_for.h"
+
 namespace wavtwin {
 
 namespace {
@@ -69,6 +71,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (!options_ended && arg == "--json") {
       cl.json = true;
     } else if (!options_ended && (arg == "-a" || arg == "--any-format")) {
+      if (!any_format_built()) return refused(args, "--any-format is not available in this build");
       cl.any_format = true;
     } else if (!options_ended && arg == "--no-progress") {
       cl.progress = false;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "decode/decoded_run.h"
 #include "engine/comparison_run.h"
 
 namespace wavtwin {
@@ -14,8 +13,10 @@ namespace wavtwin {
 using ComparisonRun = RunResult (*)(const std::string& file1_name, const std::string& file2_name,
                                     RunSink& sink, RunProgress* progress);
 
-inline ComparisonRun comparison_for(bool any_format) {
-  return any_format ? run_decoded_comparison : run_comparison;
-}
+// Whether this build has the decoded run at all: it needs libsndfile, which
+// the Windows build leaves out (cli/without_any_format.cpp stands in).
+bool any_format_built();
+
+ComparisonRun comparison_for(bool any_format);
 
 }  // namespace wavtwin

@@ -2,7 +2,6 @@
 // or with --json / --html a report of it as well; with --recursive, every
 // pair of recordings in two folder trees.
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 
 #include "cli/any_format_hint.h"
 #include "cli/command_line.h"
+#include "cli/comparison_for.h"
 #include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/progress_line.h"
@@ -19,13 +19,17 @@
 #include "cli/report_mode.h"
 #include "cli/run_setup.h"
 #include "cli/version.h"
+#include "platform/arguments.h"
+#include "platform/terminal.h"
 #include "report/json_report.h"
 
 using namespace wavtwin;
 
 namespace {
 
-const char* const usage_text =
+// The help text in parts, so that a build without --any-format (Windows,
+// for now) leaves it out.
+const char* const usage_head =
     "Usage: wavtwin-cli [OPTION]... FILE1 FILE2\n"
     "  or:  wavtwin-cli --recursive [OPTION]... DIR1 DIR2\n"
     "Compare the sample data of two WAV files frame by frame and explain every\n"
@@ -33,7 +37,9 @@ const char* const usage_text =
     "\n"
     "The log (UTF-8) goes to standard output; a run that cannot start prints\n"
     "its reason on standard error.\n"
-    "\n"
+    "\n";
+
+const char* const usage_any_format =
     "  -a, --any-format   open both files with libsndfile and compare their decoded\n"
     "                     samples: WAV of the extensible form, Broadcast WAV with\n"
     "                     a chunk before the format chunk, RF64, Wave64, AIFF, CAF,\n"
@@ -42,18 +48,29 @@ const char* const usage_text =
     "                     64-bit. The formats agree when the sample rates, the\n"
     "                     channel counts and the sample kinds (integer and bit\n"
     "                     depth, float, double) do. Lossy encodings (MP3, Vorbis,\n"
-    "                     Opus, ...) are refused\n"
+    "                     Opus, ...) are refused\n";
+
+const char* const usage_options =
     "      --json         write one JSON document to standard output instead of\n"
     "                     the log: both files, every difference and the summary,\n"
     "                     or {\"error\": TEXT} when the comparison cannot run\n"
     "      --html REPORT  also write a self-contained HTML report to REPORT: the\n"
     "                     summary, and a picture of both waveforms around each of\n"
-    "                     the first 100 differences beside its log lines\n"
+    "                     the first 100 differences beside its log lines\n";
+
+const char* const usage_recursive_any_format =
     "  -r, --recursive    compare every file whose name ends in .wav (in any case;\n"
     "                     with -a also .wave .bwf .rf64 .w64 .aif .aiff .aifc .caf\n"
     "                     .flac .au .snd) under DIR1 with the file of the same\n"
     "                     relative path under DIR2, several pairs at once; one line\n"
-    "                     per path, sorted:\n"
+    "                     per path, sorted:\n";
+
+const char* const usage_recursive_wav =
+    "  -r, --recursive    compare every file whose name ends in .wav (in any case)\n"
+    "                     under DIR1 with the file of the same relative path under\n"
+    "                     DIR2, several pairs at once; one line per path, sorted:\n";
+
+const char* const usage_tail =
     "                       same      PATH\n"
     "                       differ    PATH  differences N, dropped N, not compared N\n"
     "                       trouble   PATH  WHY\n"
@@ -77,19 +94,25 @@ const char* const usage_text =
     "differs or a file is on one side only or skipped, 2 if a pair or the walk had\n"
     "trouble or the run was interrupted.\n";
 
+std::string usage_text() {
+  const bool any_format = any_format_built();
+  return std::string(usage_head) + (any_format ? usage_any_format : "") + usage_options +
+         (any_format ? usage_recursive_any_format : usage_recursive_wav) + usage_tail;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A closed pipe is a reader that has seen enough, not an error worth a
-  // signal's noise in a script.
-  std::signal(SIGPIPE, SIG_IGN);
+  prepare_standard_streams();
 
-  const CommandLine cl = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLine cl = parse_command_line(program_arguments(argc, argv));
   Output out(stdout, OnWriteFailure::end_program);
   switch (cl.action) {
-    case CommandLine::Action::help:
-      out.write_line(std::string_view(usage_text, std::char_traits<char>::length(usage_text) - 1));
+    case CommandLine::Action::help: {
+      const std::string text = usage_text();
+      out.write_line(std::string_view(text).substr(0, text.size() - 1));
       return exit_same;
+    }
     case CommandLine::Action::version: out.write_line(version_text()); return exit_same;
     case CommandLine::Action::usage_error:
       std::fprintf(stderr, "wavtwin-cli: %s\nTry 'wavtwin-cli --help' for more information.\n",

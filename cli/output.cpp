@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/exit_status.h"
+#include "platform/terminal.h"
 
 namespace wavtwin {
 
@@ -25,7 +26,7 @@ void Output::put(std::string_view text) {
     return;
   }
   if (failed()) return;
-  if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) fail();
+  if (!write_text(stream_, text.data(), text.size())) fail();
 }
 
 void Output::put_line(std::string_view line) {
@@ -35,8 +36,8 @@ void Output::put_line(std::string_view line) {
     return;
   }
   if (failed()) return;
-  const bool written = std::fwrite(line.data(), 1, line.size(), stream_) == line.size() &&
-                       std::fputc('\n', stream_) != EOF;
+  const bool written =
+      write_text(stream_, line.data(), line.size()) && write_text(stream_, "\n", 1);
   if (!written) fail();
 }
 

@@ -1,9 +1,9 @@
 #include "cli/progress_line.h"
 
-#include <unistd.h>
-
 #include <cinttypes>
 #include <utility>
+
+#include "platform/terminal.h"
 
 namespace wavtwin {
 
@@ -33,7 +33,7 @@ std::string run_progress_text(const RunProgressFacts& facts, double seconds) {
 ProgressLine::ProgressLine(std::FILE* out, std::FILE* err, ProgressClock clock)
     : out_(out),
       writer_(err, true, Redraw::clear_first),
-      shares_terminal_(writer_.on_terminal() && isatty(fileno(out)) == 1),
+      shares_terminal_(writer_.on_terminal() && is_terminal(out)),
       clock_(std::move(clock)),
       start_(clock_()),
       next_draw_(start_ + first_draw_after) {}

@@ -1,6 +1,6 @@
 #include "cli/progress_writer.h"
 
-#include <unistd.h>
+#include "platform/terminal.h"
 
 namespace wavtwin {
 
@@ -12,7 +12,7 @@ constexpr const char* clear_line = "\r\x1b[K";
 }  // namespace
 
 ProgressWriter::ProgressWriter(std::FILE* stream, bool wanted, Redraw redraw)
-    : stream_(wanted && stream != nullptr && isatty(fileno(stream)) == 1 ? stream : nullptr),
+    : stream_(wanted && stream != nullptr && is_terminal(stream) ? stream : nullptr),
       redraw_(redraw) {}
 
 void ProgressWriter::show(const std::string& text) {

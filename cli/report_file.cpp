@@ -1,23 +1,15 @@
 #include "cli/report_file.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "cli/output.h"
+#include "platform/named_file.h"
 #include "report/json_report.h"
 
 namespace wavtwin {
 
 namespace {
-
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa {};
-  struct stat sb {};
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
 
 std::FILE* refuse(const CommandLine& cl, const std::string& why) {
   std::fprintf(stderr, "wavtwin-cli: %s\n", why.c_str());
@@ -36,7 +28,7 @@ std::FILE* open_report_file(const CommandLine& cl) {
   if (!cl.recursive && (same_file(path, cl.file1) || same_file(path, cl.file2))) {
     return refuse(cl, "the report file '" + path + "' is one of the files to compare");
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = open_for_writing(path);
   return file != nullptr ? file : refuse(cl, cannot_write(path, errno));
 }
 

@@ -17,9 +17,9 @@
 #include "cli/recursive/folder_lines.h"
 #include "cli/recursive/folder_progress_text.h"
 #include "cli/recursive/in_order.h"
-#include "cli/recursive/interrupt_flag.h"
 #include "cli/recursive/pair_run.h"
 #include "cli/report_file.h"
+#include "platform/interrupt.h"
 #include "report/json_report.h"
 
 namespace wavtwin {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,10 +80,27 @@ struct Compared {
   RunResult result{};
 };
 
+// With WAVTWIN_KEEP_PAIRS=DIR, every pair compared is also copied there
+// (N-1.wav, N-2.wav), so that another build of wavtwin-cli can be held to
+// the same pairs.
+inline void keep_pair(const std::string& file1, const std::string& file2) {
+  const char* keep = std::getenv("WAVTWIN_KEEP_PAIRS");
+  if (keep == nullptr || *keep == '\0') return;
+  static int kept = 0;
+  const std::filesystem::path into = std::filesystem::path(keep) / std::to_string(++kept);
+  std::filesystem::copy_file(file1, into.string() + "-1.wav",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(file2, into.string() + "-2.wav",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 inline Compared compare(const WavFixture& a, const WavFixture& b) {
   TempDir dir;
   Compared run;
-  run.result = run_logged(dir.write("1.wav", a), dir.write("2.wav", b), run.window);
+  const std::string file1 = dir.write("1.wav", a);
+  const std::string file2 = dir.write("2.wav", b);
+  run.result = run_logged(file1, file2, run.window);
+  keep_pair(file1, file2);
   return run;
 }
 

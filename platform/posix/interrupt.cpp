@@ -1,4 +1,4 @@
-#include "cli/recursive/interrupt_flag.h"
+#include "platform/interrupt.h"
 
 #include <csignal>
 

@@ -1,0 +1,21 @@
+// A build without libsndfile (Windows, for now): --any-format is refused on
+// the command line, so every run is the WAV run, and no hint points to an
+// option that is not there.
+
+#include "cli/any_format_hint.h"
+#include "cli/comparison_for.h"
+
+namespace wavtwin {
+
+bool any_format_built() { return false; }
+
+ComparisonRun comparison_for(bool) { return run_comparison; }
+
+std::optional<std::string> any_format_hint(const RefusalKept&, const std::string&,
+                                           const std::string&) {
+  return std::nullopt;
+}
+
+void tell_any_format_hint(const RefusalKept&, const CommandLine&) {}
+
+}  // namespace wavtwin
