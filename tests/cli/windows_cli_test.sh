@@ -6,7 +6,7 @@
 #   windows_cli_test.sh WINE_RUN CLI_EXE LINUX_BUILD WORK
 set -uo pipefail
 
-wine_run=$1 cli_exe=$2 linux_build=$3 work=$4
+wine_run=$(realpath "$1") cli_exe=$(realpath "$2") linux_build=$(realpath "$3") work=$4
 linux_cli=$linux_build/cli/wavtwin-cli
 engine_tests=$linux_build/tests/engine/engine_tests
 make_pair=$linux_build/examples/make-example-pair
@@ -21,7 +21,7 @@ rm -rf "$work" && mkdir -p "$work/pairs" && cd "$work" || exit 2
 WAVTWIN_KEEP_PAIRS=$PWD/pairs "$engine_tests" --gtest_brief=1 >engine_tests.log 2>&1 || {
   echo "the engine's tests failed on Linux:"; cat engine_tests.log; exit 1
 }
-"$make_pair" example >/dev/null || exit 2
+mkdir -p example && "$make_pair" example >/dev/null || exit 2
 mkdir -p names
 cp example/original.wav 'names/ä한😀.wav'
 cp example/copy.wav 'names/Ωmega 𝄞.wav'
