@@ -64,6 +64,11 @@ FileKind file_kind(const PlatformFile& file) {
                                                                  : FileKind::stream;
 }
 
+bool is_pipe(const PlatformFile& file) {
+  // Windows gives pipes and sockets alike the type of a pipe.
+  return GetFileType(as_handle(file.handle())) == FILE_TYPE_PIPE;
+}
+
 std::int64_t read_at(const PlatformFile& file, std::uint64_t offset, unsigned char* into,
                      std::uint64_t count) {
   OVERLAPPED where{};
