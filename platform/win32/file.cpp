@@ -65,6 +65,7 @@ FileKind file_kind(const PlatformFile& file) {
 }
 
 bool is_pipe(const PlatformFile& file) {
+  // Windows gives pipes and sockets alike the type of a pipe.
   return GetFileType(as_handle(file.handle())) == FILE_TYPE_PIPE;
 }
 

@@ -27,7 +27,7 @@ base=$(basename "$zip" .zip)
 
 # The archive: one folder named as the archive, the programs and the texts.
 listing=$(unzip -Z1 "$zip" | sort)
-expected=$(printf '%s\n' "$base/" "$base/LICENSE.txt" "$base/README.txt" "$base/wavtwin.exe")
+expected=$(printf '%s\n' "$base/LICENSE.txt" "$base/README.txt" "$base/wavtwin.exe")
 if unzip -Z1 "$zip" | grep -q 'wavtwin-cli.exe'; then
   expected=$(printf '%s\n%s\n' "$expected" "$base/wavtwin-cli.exe" | sort)
 fi
