@@ -13,7 +13,7 @@
 #include <regex>
 
 #include "engine/comparison_run.h"
-#include "engine/stream_window.h"
+#include "engine/held_bytes.h"
 #include "log/log_text.h"
 #include "report/report_collector.h"
 #include "tests/report/html_sections.h"
