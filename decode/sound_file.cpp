@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+#include "decode/flac_scan.h"
+
 namespace wavtwin {
 
 namespace {
@@ -120,6 +122,21 @@ sf_count_t read_frames(SoundFile& file, unsigned char* into, sf_count_t frames) 
   return -1;
 }
 
+// After libsndfile stopped on a FLAC: whether what stopped it lies after the
+// last audio frame, found by a pass of our own over the whole file.
+bool tell_trailing_bytes(SoundFile& file) {
+  if ((file.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC || file.audio_end) return false;
+  const Result<FlacScan> scan = file.spool ? flac_scan(file.spool->bytes) : flac_scan(file.file);
+  // Fewer frames than the header promises: the file was cut or damaged, and
+  // what follows its last frame is no tag.
+  if (!scan || scan->trailing_bytes() == 0 || (file.frames && scan->frames < *file.frames)) {
+    return false;
+  }
+  file.audio_end = scan->frames * static_cast<std::uint64_t>(decoded_frame_bytes(file));
+  file.trailing_bytes = scan->trailing_bytes();
+  return true;
+}
+
 }  // namespace
 
 Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned char* into,
@@ -131,9 +148,13 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
     }
     file.next_offset = offset;
   }
-  const sf_count_t got = read_frames(file, into, static_cast<sf_count_t>(count / fb));
+  if (file.audio_end && offset >= *file.audio_end) return std::uint64_t{0};
+  sf_count_t got = read_frames(file, into, static_cast<sf_count_t>(count / fb));
   if (got < 0 || sf_error(file.sf.get()) != SF_ERR_NO_ERROR) {
-    return Failure{sf_strerror(file.sf.get())};
+    const std::string why = sf_strerror(file.sf.get());
+    if (!tell_trailing_bytes(file)) return Failure{why};
+    // The frames before the bytes that are not audio are the file's last.
+    got = std::clamp<sf_count_t>(got, 0, static_cast<sf_count_t>((*file.audio_end - offset) / fb));
   }
   // A decoder that skips what it cannot decode (a frame whose checksum
   // fails) gives fewer frames than the file holds, and says nothing itself.

@@ -50,6 +50,11 @@ struct SoundFile {
   // samples prove nothing of the file.
   std::optional<SampleKind> kind;
   std::uint64_t next_offset = 0;  // of the next decoded byte libsndfile gives
+  // A FLAC whose bytes after its last audio frame are not a frame: where its
+  // audio ends (in decoded bytes), and how many bytes follow it. Set when
+  // libsndfile stops there.
+  std::optional<std::uint64_t> audio_end;
+  std::uint64_t trailing_bytes = 0;
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the
