@@ -314,6 +314,14 @@ Result<SoundFile> sound_open(const std::string& name) {
   sound.channels = info.channels;
   sound.sample_rate = info.samplerate;
   sound.frames = known_frames(info);
+  // A FLAC file that does not say its length is counted by a pass that keeps
+  // nothing, so that it is read a window at a time like any other file; a
+  // pipe's has to be held whole anyway.
+  if (!sound.frames && sound.watched && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) {
+    const Result<FlacScan> scan = flac_scan(sound.file);
+    if (!scan) return scan.failure();
+    sound.frames = scan->frames;
+  }
   sound.kind = lossless_kind(info.format & SF_FORMAT_SUBMASK);
   return sound;
 }

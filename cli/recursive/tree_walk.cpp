@@ -140,8 +140,8 @@ void walk_folder(Walk& walk, const std::string& path, const struct stat& st) {
 }  // namespace
 
 std::vector<std::string> any_format_suffixes() {
-  return {".wav",  ".wave", ".bwf", ".rf64", ".w64", ".aif",
-          ".aiff", ".aifc", ".caf", ".flac", ".au",  ".snd"};
+  return {".wav",  ".wave", ".bwf", ".rf64", ".bw64", ".w64", ".aif",
+          ".aiff", ".aifc", ".caf", ".flac", ".au",   ".snd"};
 }
 
 bool is_recording_name(const std::string& name, const WalkRules& rules) {
