@@ -260,7 +260,8 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
   sf_count_t got = read_frames(file, into, static_cast<sf_count_t>(count / fb));
   if (got < 0 || sf_error(file.sf.get()) != SF_ERR_NO_ERROR) {
     const std::string why = sf_strerror(file.sf.get());
-    if (!tell_trailing_bytes(file)) return Failure{why};
+    if (!file.audio_end) tell_trailing_bytes(file);
+    if (!file.audio_end) return Failure{why};
     // The frames before the bytes that are not audio are the file's last.
     got = std::clamp<sf_count_t>(got, 0, static_cast<sf_count_t>((*file.audio_end - offset) / fb));
   }
@@ -314,6 +315,7 @@ Result<SoundFile> sound_open(const std::string& name) {
   sound.channels = info.channels;
   sound.sample_rate = info.samplerate;
   sound.frames = known_frames(info);
+  sound.kind = lossless_kind(info.format & SF_FORMAT_SUBMASK);
   // A FLAC file that does not say its length is counted by a pass that keeps
   // nothing, so that it is read a window at a time like any other file; a
   // pipe's has to be held whole anyway.
@@ -321,8 +323,12 @@ Result<SoundFile> sound_open(const std::string& name) {
     const Result<FlacScan> scan = flac_scan(sound.file);
     if (!scan) return scan.failure();
     sound.frames = scan->frames;
+    // The pass found where the audio ends; reading need not find it again.
+    if (scan->trailing_bytes() > 0 && sound.kind) {
+      sound.audio_end = scan->frames * static_cast<std::uint64_t>(decoded_frame_bytes(sound));
+      sound.trailing_bytes = scan->trailing_bytes();
+    }
   }
-  sound.kind = lossless_kind(info.format & SF_FORMAT_SUBMASK);
   return sound;
 }
 

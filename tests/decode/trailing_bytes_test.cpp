@@ -110,6 +110,20 @@ TEST(TrailingBytes, AfterTheLastFrameEndTheAudioAndAreSaid) {
     EXPECT_EQ(report["files"][1]["frames"], 20000);
   }
 
+  // A FLAC without a length (ffmpeg to a pipe, saved), tagged: counted first,
+  // then read a window at a time, and its tag said once.
+  const std::string streamed = (dir.path() / "streamed.flac").string();
+  must_run({"bash", "-c",
+            "ffmpeg -nostdin -hide_banner -loglevel error -i \"$0\" -c:a flac -f flac - > \"$1\"",
+            wav, streamed});
+  const std::string streamed_tagged =
+      dir.write("streamed-tagged.flac", cat({file_bytes(streamed), id3v1_tag()}));
+  const ProcessResult lengthless = run_cli({"-a", streamed_tagged, wav});
+  EXPECT_EQ(lengthless.exit_status, 0) << lengthless.err;
+  EXPECT_EQ(lengthless.out, plain.out);
+  EXPECT_EQ(lengthless.err, "wavtwin-cli: " + streamed_tagged +
+                                ": 128 bytes after the last audio frame were not read as audio\n");
+
   // A tagged copy that drops frames still differs where it did.
   must_run({"flac", "--silent", "--force", "-o", (dir.path() / "drop.flac").string(),
             write_plain_wav(dir, "drop.wav", drop_frames(pcm, 5000, 120))});
