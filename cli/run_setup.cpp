@@ -1,5 +1,6 @@
 #include "cli/run_setup.h"
 
+#include <string>
 #include <utility>
 
 #include "cli/comparison_for.h"
@@ -27,8 +28,18 @@ CliRun::CliRun(RunSetup setup, const std::string& file1, const std::string& file
       log_and_report_(log_, collector_ ? static_cast<RunSink&>(*collector_) : no_report_),
       with_refusal_(log_and_report_, refusal_),
       with_relation_(with_refusal_, relation_),
-      sink_(with_relation_, stopper_) {
+      with_note_(with_relation_, trailing_note_),
+      sink_(with_note_, stopper_) {
   stopper_.go_on = setup_.keep_going;
+  trailing_note_.out = setup_.boxes;
+  trailing_note_.names[0] = &file1_;
+  trailing_note_.names[1] = &file2_;
+}
+
+void CliRun::TrailingNote::trailing_bytes(const TrailingBytes& e) {
+  if (out == nullptr) return;
+  out->put_line("wavtwin-cli: " + *names[e.which - 1] + ": " + std::to_string(e.bytes) +
+                " bytes after the last audio frame were not read as audio");
 }
 
 RunResult CliRun::run() {

@@ -53,6 +53,14 @@ class CliRun {
     bool keep_going() override { return !go_on || go_on(); }
   };
 
+  // Says on the boxes' output where a file's audio ended before its last
+  // bytes.
+  struct TrailingNote : RunSink {
+    Output* out = nullptr;
+    const std::string* names[2] = {nullptr, nullptr};
+    void trailing_bytes(const TrailingBytes& e) override;
+  };
+
   RunSetup setup_;
   const std::string& file1_;
   const std::string& file2_;
@@ -64,9 +72,11 @@ class CliRun {
   RefusalKept refusal_;
   RelationKept relation_;
   Stopper stopper_;
+  TrailingNote trailing_note_;
   TeeSink log_and_report_;
   TeeSink with_refusal_;
   TeeSink with_relation_;
+  TeeSink with_note_;
   TeeSink sink_;
 };
 

@@ -140,7 +140,13 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
     return hold_decoded(*sounds[f], sources[f], settings, held);
   };
   if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
-  return compare_streams(loaded, settings, names, sink, progress);
+  const RunResult result = compare_streams(loaded, settings, names, sink, progress);
+  for (std::size_t f = 0; f < 2; ++f) {
+    if (sounds[f]->trailing_bytes > 0) {
+      sink.trailing_bytes({static_cast<int>(f + 1), sounds[f]->trailing_bytes});
+    }
+  }
+  return result;
 }
 
 }  // namespace wavtwin

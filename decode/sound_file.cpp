@@ -6,6 +6,9 @@
 #include <mutex>
 #include <utility>
 
+#include "decode/container_walk.h"
+#include "decode/flac_scan.h"
+
 namespace wavtwin {
 
 namespace {
@@ -89,6 +92,113 @@ SNDFILE* open_spooled(Spool& spooled, SF_INFO& info, std::string& why) {
   return sf;
 }
 
+// libsndfile's virtual file over the samples our own walk found.
+DataWindow& window_of(void* user) { return *static_cast<DataWindow*>(user); }
+
+sf_count_t window_length(void* user) { return static_cast<sf_count_t>(window_of(user).size); }
+
+sf_count_t window_seek(sf_count_t offset, int whence, void* user) {
+  DataWindow& w = window_of(user);
+  const sf_count_t base = whence == SEEK_CUR ? w.at : whence == SEEK_END ? window_length(user) : 0;
+  const sf_count_t to = base + offset;
+  if (to < 0 || to > window_length(user)) return -1;
+  w.at = to;
+  return to;
+}
+
+sf_count_t window_read(void* into, sf_count_t count, void* user) {
+  DataWindow& w = window_of(user);
+  const sf_count_t n = std::max<sf_count_t>(0, std::min(count, window_length(user) - w.at));
+  const std::uint64_t from = w.offset + static_cast<std::uint64_t>(w.at);
+  sf_count_t got = n;
+  if (w.spool != nullptr) {
+    std::memcpy(into, w.spool->bytes.data() + from, static_cast<std::size_t>(n));
+  } else {
+    got = read_at(w.file, from, static_cast<unsigned char*>(into), static_cast<std::uint64_t>(n));
+    if (got < 0) return 0;
+  }
+  w.at += got;
+  return got;
+}
+
+sf_count_t window_tell(void* user) { return window_of(user).at; }
+
+SF_VIRTUAL_IO window_io{window_length, window_seek, window_read, nullptr, window_tell};
+
+// libsndfile's headerless subtype for the walked format; 0 for none.
+int raw_subtype(const WalkedContainer& c) {
+  if (c.format_tag == 3) {
+    return c.bits_per_sample == 32   ? SF_FORMAT_FLOAT
+           : c.bits_per_sample == 64 ? SF_FORMAT_DOUBLE
+                                     : 0;
+  }
+  if (c.format_tag != 1) return 0;
+  switch (c.bits_per_sample) {
+    case 8: return SF_FORMAT_PCM_U8;
+    case 16: return SF_FORMAT_PCM_16;
+    case 24: return SF_FORMAT_PCM_24;
+    case 32: return SF_FORMAT_PCM_32;
+    default: return 0;
+  }
+}
+
+// A BW64 file or a Wave64 of floats: walked by us, its samples read by
+// libsndfile as headerless ones. Empty when the file is neither.
+std::optional<Result<SNDFILE*>> open_walked(SoundFile& sound, const std::string& name,
+                                            SF_INFO& info) {
+  ReadAt read;
+  std::uint64_t size = 0;
+  if (sound.spool) {
+    const Spool* spool = sound.spool.get();
+    size = spool->bytes.size();
+    read = [spool](std::uint64_t at, unsigned char* into, std::uint64_t count) {
+      const std::uint64_t n =
+          at >= spool->bytes.size() ? 0 : std::min<std::uint64_t>(count, spool->bytes.size() - at);
+      std::memcpy(into, spool->bytes.data() + at, n);
+      return static_cast<std::int64_t>(n);
+    };
+  } else {
+    const Result<FileStamp> stamp = file_stamp(sound.file);
+    if (!stamp) return std::nullopt;
+    size = stamp->size;
+    const PlatformFile* file = &sound.file;
+    read = [file](std::uint64_t at, unsigned char* into, std::uint64_t count) {
+      return read_at(*file, at, into, count);
+    };
+  }
+  const std::optional<WalkOutcome> walked = walk_container(read, size);
+  if (!walked) return std::nullopt;
+  if (!walked->container) return Result<SNDFILE*>(Failure{walked->why});
+  const WalkedContainer& c = *walked->container;
+  const int subtype = raw_subtype(c);
+  if (subtype == 0) return Result<SNDFILE*>(Failure{"Unsupported encoding"});
+  auto window = std::make_unique<DataWindow>();
+  if (sound.spool) {
+    window->spool = sound.spool.get();
+  } else {
+    Result<PlatformFile> again = open_for_reading(name);
+    if (!again) return Result<SNDFILE*>(again.failure());
+    window->file = std::move(*again);
+  }
+  window->offset = c.data_offset;
+  window->size = c.data_bytes;
+  info = SF_INFO{};
+  info.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
+  info.channels = c.channels;
+  info.samplerate = static_cast<int>(c.sample_rate);
+  std::string why;
+  SNDFILE* sf = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(open_errors);
+    sf = sf_open_virtual(&window_io, SFM_READ, &info, window.get());
+    if (sf == nullptr) why = sf_strerror(nullptr);
+  }
+  if (sf == nullptr) return Result<SNDFILE*>(Failure{why});
+  sound.window = std::move(window);
+  sound.container = walked_container_name(c.kind);
+  return Result<SNDFILE*>(sf);
+}
+
 // The fixed layout is little-endian; on a big-endian machine the decoder's
 // words are turned round in place.
 template <typename Word>
@@ -120,6 +230,21 @@ sf_count_t read_frames(SoundFile& file, unsigned char* into, sf_count_t frames) 
   return -1;
 }
 
+// After libsndfile stopped on a FLAC: whether what stopped it lies after the
+// last audio frame, found by a pass of our own over the whole file.
+bool tell_trailing_bytes(SoundFile& file) {
+  if ((file.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC || file.audio_end) return false;
+  const Result<FlacScan> scan = file.spool ? flac_scan(file.spool->bytes) : flac_scan(file.file);
+  // Fewer frames than the header promises: the file was cut or damaged, and
+  // what follows its last frame is no tag.
+  if (!scan || scan->trailing_bytes() == 0 || (file.frames && scan->frames < *file.frames)) {
+    return false;
+  }
+  file.audio_end = scan->frames * static_cast<std::uint64_t>(decoded_frame_bytes(file));
+  file.trailing_bytes = scan->trailing_bytes();
+  return true;
+}
+
 }  // namespace
 
 Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned char* into,
@@ -131,9 +256,14 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
     }
     file.next_offset = offset;
   }
-  const sf_count_t got = read_frames(file, into, static_cast<sf_count_t>(count / fb));
+  if (file.audio_end && offset >= *file.audio_end) return std::uint64_t{0};
+  sf_count_t got = read_frames(file, into, static_cast<sf_count_t>(count / fb));
   if (got < 0 || sf_error(file.sf.get()) != SF_ERR_NO_ERROR) {
-    return Failure{sf_strerror(file.sf.get())};
+    const std::string why = sf_strerror(file.sf.get());
+    if (!file.audio_end) tell_trailing_bytes(file);
+    if (!file.audio_end) return Failure{why};
+    // The frames before the bytes that are not audio are the file's last.
+    got = std::clamp<sf_count_t>(got, 0, static_cast<sf_count_t>((*file.audio_end - offset) / fb));
   }
   // A decoder that skips what it cannot decode (a frame whose checksum
   // fails) gives fewer frames than the file holds, and says nothing itself.
@@ -160,12 +290,20 @@ Result<SoundFile> sound_open(const std::string& name) {
   SF_INFO info{};
   SNDFILE* sf = nullptr;
   std::string why;
+  const auto walked_or = [&](auto open) {
+    std::optional<Result<SNDFILE*>> walked = open_walked(sound, name, info);
+    if (!walked) return open();
+    if (!*walked) why = walked->why();
+    return *walked ? **walked : nullptr;
+  };
   if (file_kind(sound.file) == FileKind::regular) {
     sound.watched = true;
-    sf = open_decoder(sound.file, info, why);
+    sf = walked_or([&] { return open_decoder(sound.file, info, why); });
   } else if (is_pipe(sound.file)) {
     sound.spool = std::make_unique<Spool>();
-    if (spool(sound.file, sound.spool->bytes, why)) sf = open_spooled(*sound.spool, info, why);
+    if (spool(sound.file, sound.spool->bytes, why)) {
+      sf = walked_or([&] { return open_spooled(*sound.spool, info, why); });
+    }
   } else {
     // A device, a folder: left to libsndfile, which refuses what it cannot
     // read.
@@ -178,12 +316,26 @@ Result<SoundFile> sound_open(const std::string& name) {
   sound.sample_rate = info.samplerate;
   sound.frames = known_frames(info);
   sound.kind = lossless_kind(info.format & SF_FORMAT_SUBMASK);
+  // A FLAC file that does not say its length is counted by a pass that keeps
+  // nothing, so that it is read a window at a time like any other file; a
+  // pipe's has to be held whole anyway.
+  if (!sound.frames && sound.watched && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) {
+    const Result<FlacScan> scan = flac_scan(sound.file);
+    if (!scan) return scan.failure();
+    sound.frames = scan->frames;
+    // The pass found where the audio ends; reading need not find it again.
+    if (scan->trailing_bytes() > 0 && sound.kind) {
+      sound.audio_end = scan->frames * static_cast<std::uint64_t>(decoded_frame_bytes(sound));
+      sound.trailing_bytes = scan->trailing_bytes();
+    }
+  }
   return sound;
 }
 
 // libsndfile lets go of the descriptor before it closes.
 void sound_close(SoundFile& file) {
   file.sf.reset();
+  file.window.reset();
   file.spool.reset();
   file.file = PlatformFile{};
 }
@@ -196,6 +348,7 @@ bool sound_formats_agree(const SoundFile& a, const SoundFile& b) {
   return a.sample_rate == b.sample_rate && a.channels == b.channels && a.kind == b.kind;
 }
 std::string container_name(const SoundFile& file) {
+  if (!file.container.empty()) return file.container;
   return format_name(file.format & SF_FORMAT_TYPEMASK);
 }
 

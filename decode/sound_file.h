@@ -29,6 +29,17 @@ struct Spool {
   sf_count_t at = 0;
 };
 
+// The sample bytes of a container that our own chunk walk read
+// (decode/container_walk.h), which libsndfile reads as headerless samples.
+// Kept apart from its file for the same reason as a Spool.
+struct DataWindow {
+  PlatformFile file;             // a regular file opened once more, or none
+  const Spool* spool = nullptr;  // or a pipe's bytes
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  sf_count_t at = 0;
+};
+
 struct SndfileCloser {
   void operator()(SNDFILE* sf) const { sf_close(sf); }
 };
@@ -36,9 +47,11 @@ struct SndfileCloser {
 // An open sound file, owned: move-only, libsndfile's handle and the file
 // closed with it (the handle first).
 struct SoundFile {
-  PlatformFile file;             // libsndfile reads through its descriptor
-  bool watched = false;          // a regular file, watched for another program's writes
-  std::unique_ptr<Spool> spool;  // a pipe's bytes, or null
+  PlatformFile file;                   // libsndfile reads through its descriptor
+  bool watched = false;                // a regular file, watched for another program's writes
+  std::unique_ptr<Spool> spool;        // a pipe's bytes, or null
+  std::unique_ptr<DataWindow> window;  // where our own walk found the samples, or null
+  std::string container;               // that container's name; else libsndfile's
   std::unique_ptr<SNDFILE, SndfileCloser> sf;
   int format = 0;  // libsndfile's major format and subtype
   int channels = 0;
@@ -50,6 +63,11 @@ struct SoundFile {
   // samples prove nothing of the file.
   std::optional<SampleKind> kind;
   std::uint64_t next_offset = 0;  // of the next decoded byte libsndfile gives
+  // A FLAC whose bytes after its last audio frame are not a frame: where its
+  // audio ends (in decoded bytes), and how many bytes follow it. Set when
+  // libsndfile stops there.
+  std::optional<std::uint64_t> audio_end;
+  std::uint64_t trailing_bytes = 0;
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the

@@ -108,6 +108,14 @@ struct FramesNotCompared {
   std::int64_t frames;
 };
 
+// File `which`, read by its decoded frames, held `bytes` after its last
+// audio frame that are not audio (a tag, padding, junk): its audio ended
+// there. Told once its frames have all been read.
+struct TrailingBytes {
+  int which;
+  std::uint64_t bytes;
+};
+
 // The walk is over; `state` carries the final positions, valid during the
 // call only.
 struct RunSummary {
@@ -155,6 +163,7 @@ class RunSink {
   virtual void frames_not_compared(const FramesNotCompared& /*event*/) {}
   virtual void summary(const RunSummary& /*event*/) {}
   virtual void refused(const RunRefused& /*event*/) {}
+  virtual void trailing_bytes(const TrailingBytes& /*event*/) {}
 };
 
 // Passes every event to two sinks, the first one first.
@@ -181,6 +190,7 @@ class TeeSink : public RunSink {
   }
   void summary(const RunSummary& e) override { both(&RunSink::summary, e); }
   void refused(const RunRefused& e) override { both(&RunSink::refused, e); }
+  void trailing_bytes(const TrailingBytes& e) override { both(&RunSink::trailing_bytes, e); }
 
  private:
   template <typename Event>

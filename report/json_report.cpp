@@ -33,6 +33,7 @@ ordered_json file_json(const FileFacts& file) {
     facts["encoding"] = file.decoded->encoding;
     facts["sample_kind"] = file.decoded->sample_kind;
   }
+  if (file.trailing_bytes > 0) facts["trailing_bytes"] = file.trailing_bytes;
   return facts;
 }
 

@@ -63,6 +63,10 @@ void ReportCollector::silence_skipped(const SilenceSkipped& e) {
   report_.files[1].silence_frames = e.frames2;
 }
 
+void ReportCollector::trailing_bytes(const TrailingBytes& e) {
+  report_.files[e.which - 1].trailing_bytes = e.bytes;
+}
+
 void ReportCollector::difference_explained(const DifferenceExplained& e) {
   report_.differences.push_back(e.difference);
   std::optional<DifferenceAnalysis>& analysis = report_.analyses.emplace_back();

@@ -25,6 +25,7 @@ class ReportCollector : public RunSink {
   void difference_explained(const DifferenceExplained& e) override;
   void summary(const RunSummary& e) override;
   void refused(const RunRefused& e) override;
+  void trailing_bytes(const TrailingBytes& e) override;
 
   // Once run_comparison has returned.
   RunReport finish() { return std::move(report_); }

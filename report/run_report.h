@@ -26,6 +26,7 @@ struct FileFacts {
   std::int64_t silence_frames = 0;
   // With --any-format: how the file stores the samples that were compared.
   std::optional<DecodedFormat> decoded;
+  std::uint64_t trailing_bytes = 0;  // after the last audio frame, not read as audio
 };
 
 // A difference drawn in the HTML report: when the samples can be decoded,

@@ -45,6 +45,8 @@ std::string folder_json_entry(const FolderItem& item, const PairRun* run, bool f
   } else if (item.kind == FolderItem::Kind::skipped || item.kind == FolderItem::Kind::trouble) {
     entry["side"] = item.side;
     entry["why"] = item.why;
+    if (!item.other.empty()) entry["other"] = item.other;
+    if (!item.hidden.empty()) entry["hides"] = item.hidden.size();
   }
   return std::string(first ? "\n    " : ",\n    ") + dumped(entry);
 }

@@ -14,8 +14,25 @@ std::string padded(const std::string& word) {
 
 std::string shown_path(const std::string& path) { return path.empty() ? "." : shown_name(path); }
 
-std::string side_note(const FolderItem& item) {
-  return "in " + std::to_string(item.side) + ": " + shown_name(item.why);
+// What the other tree holds at the item's path and below it.
+std::string other_note(const FolderItem& item) {
+  std::string note = shown_name(item.other);
+  if (!item.hidden.empty()) {
+    const std::size_t n = item.hidden.size();
+    note += (note.empty() ? "" : ", ") + std::to_string(n) + (n == 1 ? " file" : " files") +
+            " below it:";
+    for (std::size_t k = 0; k < n; ++k) note += (k == 0 ? " " : ", ") + shown_name(item.hidden[k]);
+  }
+  return note;
+}
+
+// Both trees' notes, tree 1 first.
+std::string side_notes(const FolderItem& item) {
+  const std::string self = "in " + std::to_string(item.side) + ": " + shown_name(item.why);
+  const std::string other = other_note(item);
+  if (other.empty()) return self;
+  const std::string there = "in " + std::to_string(3 - item.side) + ": " + other;
+  return item.side == 1 ? self + "; " + there : there + "; " + self;
 }
 
 }  // namespace
@@ -62,7 +79,7 @@ std::string item_word(const FolderItem& item, const PairRun* run) {
 
 std::string item_details(const FolderItem& item, const PairRun* run) {
   if (item.kind == FolderItem::Kind::skipped || item.kind == FolderItem::Kind::trouble) {
-    return side_note(item);
+    return side_notes(item);
   }
   if (item.kind != FolderItem::Kind::pair) return "";
   if (run == nullptr) return "not compared";

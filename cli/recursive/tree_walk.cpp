@@ -7,8 +7,8 @@
 namespace wavtwin {
 
 std::vector<std::string> any_format_suffixes() {
-  return {".wav",  ".wave", ".bwf", ".rf64", ".w64", ".aif",
-          ".aiff", ".aifc", ".caf", ".flac", ".au",  ".snd"};
+  return {".wav",  ".wave", ".bwf", ".rf64", ".bw64", ".w64", ".aif",
+          ".aiff", ".aifc", ".caf", ".flac", ".au",   ".snd"};
 }
 
 bool is_recording_name(const std::string& name, const WalkRules& rules) {

@@ -3,6 +3,7 @@
 // hold the samples libsndfile decodes from them, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,66 @@ TEST(DecodedLog, TheSameSamplesAgreeAcrossContainers) {
     EXPECT_EQ(decoded.exit_status, 0);
     EXPECT_EQ(decoded.err, "");
     EXPECT_EQ(decoded.out, plain.out);
+  }
+}
+
+// Containers that our own chunk walk reads: Wave64 floats and doubles from
+// ffmpeg against WAV files of the same samples, and BW64 (ffmpeg's RF64
+// with its id rewritten). A drop in the copy is told as between the plain
+// WAV files; the JSON names the container.
+TEST(DecodedLog, WalkedContainersGiveThePlainLog) {
+  TempDir dir;
+  const Pcm source = noise_pcm(2, 16, 12000, 44100, 7);
+  const std::string a16 = write_plain_wav(dir, "a16.wav", source);
+  const std::string b16 = write_plain_wav(dir, "b16.wav", drop_frames(source, 4000, 33));
+  const auto made = [&](const std::string& in, const std::string& out,
+                        std::vector<std::string> options) {
+    const std::string path = (dir.path() / out).string();
+    must_run(ffmpeg_args(in, std::move(options), path));
+    return path;
+  };
+  const std::string bw64_of_rf64 = [&] {
+    Bytes rf64 = file_bytes(made(a16, "a24-rf64.wav", {"-c:a", "pcm_s24le", "-rf64", "always"}));
+    EXPECT_EQ(std::string(rf64.begin(), rf64.begin() + 4), "RF64");
+    std::copy_n("BW64", 4, rf64.begin());
+    return dir.write("a24.bw64", rf64);
+  }();
+  const struct {
+    std::string file1, file2;    // with -a
+    std::string plain1, plain2;  // without
+    const char* container;       // of file 1 in --json
+    const char* sample_kind;
+  } cases[] = {
+      {made(a16, "af.w64", {"-c:a", "pcm_f32le", "-f", "w64"}),
+       made(b16, "bf.wav", {"-c:a", "pcm_f32le"}), made(a16, "af.wav", {"-c:a", "pcm_f32le"}),
+       (dir.path() / "bf.wav").string(), "W64 (SoundFoundry WAVE 64)", "float"},
+      {made(a16, "ad.w64", {"-c:a", "pcm_f64le", "-f", "w64"}),
+       made(b16, "bd.wav", {"-c:a", "pcm_f64le"}), made(a16, "ad.wav", {"-c:a", "pcm_f64le"}),
+       (dir.path() / "bd.wav").string(), "W64 (SoundFoundry WAVE 64)", "double"},
+      {bw64_of_rf64, made(b16, "b24.wav", {"-c:a", "pcm_s24le"}),
+       made(a16, "a24.wav", {"-c:a", "pcm_s24le"}), (dir.path() / "b24.wav").string(), "BW64 (EBU)",
+       "int24"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file1);
+    const ProcessResult plain = run_cli({"-a", c.plain1, c.plain2});
+    ASSERT_EQ(plain.exit_status, 1) << plain.err;
+    ASSERT_NE(plain.out.find("  ファイル２は 33 サンプルドロップしています\n"), std::string::npos)
+        << plain.out;
+    const ProcessResult decoded = run_cli({"-a", c.file1, c.file2});
+    EXPECT_EQ(decoded.err, "");
+    EXPECT_EQ(decoded.out, plain.out);
+    EXPECT_EQ(decoded.exit_status, 1);
+    // Through a pipe, the spooled bytes are walked the same way.
+    const ProcessResult piped = run_process(
+        {"/bin/bash", "-c", "exec \"$0\" -a <(cat \"$1\") \"$2\"", cli_path(), c.file1, c.file2});
+    EXPECT_EQ(piped.out, plain.out);
+    const ProcessResult json = run_cli({"--json", "-a", c.file1, c.file2});
+    EXPECT_NE(json.out.find(std::string("\"container\": \"") + c.container + "\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(std::string("\"sample_kind\": \"") + c.sample_kind + "\""),
+              std::string::npos);
   }
 }
 

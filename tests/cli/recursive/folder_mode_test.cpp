@@ -217,14 +217,16 @@ TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
   chmod((a / "closed").c_str(), 0755);
   if (options.as_nobody && r.exit_status == 127) GTEST_SKIP() << "cannot run as nobody: " << r.err;
   const std::vector<std::string> lines = lines_of(r.out);
-  ASSERT_EQ(lines.size(), 5u) << r.out;
-  EXPECT_EQ(lines[0], "trouble   closed  in 1: cannot read folder: Permission denied");
-  EXPECT_EQ(lines[1], "only in 2 closed/x.wav");
-  EXPECT_EQ(lines[2].rfind("trouble   locked.wav  ", 0), 0u) << lines[2];
-  EXPECT_NE(lines[2].find("locked.wav"), lines[2].rfind("locked.wav"));  // the box names it
-  EXPECT_EQ(lines[3], "same      z.wav");
-  EXPECT_EQ(lines[4],
-            "total     pairs 2: same 1, differ 0, trouble 1; only in 1: 0, only in 2: 1, "
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  // The file below the folder tree 1 cannot read is not "only in 2".
+  EXPECT_EQ(lines[0],
+            "trouble   closed  in 1: cannot read folder: Permission denied; in 2: 1 file below "
+            "it: x.wav");
+  EXPECT_EQ(lines[1].rfind("trouble   locked.wav  ", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("locked.wav"), lines[1].rfind("locked.wav"));  // the box names it
+  EXPECT_EQ(lines[2], "same      z.wav");
+  EXPECT_EQ(lines[3],
+            "total     pairs 2: same 1, differ 0, trouble 1; only in 1: 0, only in 2: 0, "
             "skipped 0, walk trouble 1");
   EXPECT_EQ(r.exit_status, 2);
 }
@@ -327,10 +329,13 @@ TEST(FolderMode, JsonFollowsItsSchema) {
   write_tree(a, {{"dropped.wav", recording(original)},
                  {"same.wav", recording(original)},
                  {"junk.wav", Bytes{'n', 'o', 't'}},
-                 {"only\xff.wav", recording(original)}});
+                 {"only\xff.wav", recording(original)},
+                 {"pipe.wav", recording(original)},
+                 {"nest.wav", recording(original)}});
   write_tree(b, {{"dropped.wav", recording(dropped)},
                  {"same.wav", recording(original)},
-                 {"junk.wav", Bytes{'n', 'o', 't'}}});
+                 {"junk.wav", Bytes{'n', 'o', 't'}},
+                 {"nest.wav/inner.wav", recording(original)}});
   ASSERT_EQ(mkfifo((b / "pipe.wav").c_str(), 0644), 0);
   const ProcessResult r = run_cli({"-r", "--json", a.string(), b.string()});
   EXPECT_EQ(r.exit_status, 2);
@@ -338,7 +343,7 @@ TEST(FolderMode, JsonFollowsItsSchema) {
   EXPECT_EQ(schema_violations(read_json(RECURSIVE_SCHEMA_PATH), doc), std::vector<std::string>{});
   const json report_schema = read_json(REPORT_SCHEMA_PATH);
   const json& entries = doc.at("entries");
-  ASSERT_EQ(entries.size(), 5u) << doc.dump(2);
+  ASSERT_EQ(entries.size(), 6u) << doc.dump(2);
   std::vector<std::string> seen;
   for (const json& e : entries) {
     seen.push_back(e["path"].get<std::string>() + " " + e["kind"].get<std::string>() + " " +
@@ -348,8 +353,19 @@ TEST(FolderMode, JsonFollowsItsSchema) {
     }
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"dropped.wav pair differ", "junk.wav pair trouble",
-                                            "only\\xff.wav only_in_1 ", "pipe.wav skipped ",
-                                            "same.wav pair same"}));
+                                            "nest.wav walk_trouble ", "only\\xff.wav only_in_1 ",
+                                            "pipe.wav skipped ", "same.wav pair same"}));
+  // A file against a folder: one entry, the folder's file counted on it alone.
+  EXPECT_EQ(entries[2]["side"], 1);
+  EXPECT_EQ(entries[2]["why"], "a file");
+  EXPECT_EQ(entries[2]["other"], "a folder");
+  EXPECT_EQ(entries[2]["hides"], 1);
+  EXPECT_EQ(entries[4]["side"], 2);
+  EXPECT_EQ(entries[4]["other"], "a file");
+  EXPECT_FALSE(entries[4].contains("hides"));
+  EXPECT_EQ(doc["totals"]["only_in_1"], 1);
+  EXPECT_EQ(doc["totals"]["only_in_2"], 0);
+  EXPECT_EQ(doc["totals"]["walk_trouble"], 1);
   EXPECT_EQ(entries[0]["report"]["summary"]["dropped"], 10);
   // What the samples say of each difference comes along in the pair's report.
   const json& first = entries[0]["report"]["differences"][0];
@@ -432,9 +448,8 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << ::testing::PrintToString(c.args);
   }
   EXPECT_EQ(run_cli({"-r", a, dir.path() / "fifo"}, bounded).out,
-            "only in 1 x.wav\n"
-            "skipped   x.wav  in 2: a FIFO, skipped\n"
-            "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 1, only in 2: 0, "
+            "skipped   x.wav  in 1: a file; in 2: a FIFO, skipped\n"
+            "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
             "skipped 1, walk trouble 0\n");
   const ProcessResult missing = run_cli({"-r", a, dir.path() / "missing"});
   EXPECT_NE(missing.out.find("trouble   .  in 2: cannot read folder: No such file or directory\n"),

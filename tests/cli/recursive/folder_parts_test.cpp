@@ -70,10 +70,11 @@ TEST(FolderItems, PairsByPathAndKeepsTheRestInOrder) {
       {K::recording, "f.wav", 5, ""},
   };
   using I = FolderItem::Kind;
+  // d/x.wav is hidden by the folder tree 1 cannot read, and a FIFO is no
+  // partner: one item for each path.
   const std::vector<std::pair<I, std::string>> expected = {
-      {I::pair, "a.wav"},      {I::only_in_1, "b.wav"},   {I::only_in_2, "c.wav"},
-      {I::trouble, "d"},       {I::only_in_2, "d/x.wav"}, {I::skipped, "f.wav"},
-      {I::only_in_2, "f.wav"},  // a FIFO is no partner
+      {I::pair, "a.wav"}, {I::only_in_1, "b.wav"}, {I::only_in_2, "c.wav"},
+      {I::trouble, "d"},  {I::skipped, "f.wav"},
   };
   const std::vector<FolderItem> items = folder_items(tree1, tree2);
   ASSERT_EQ(items.size(), expected.size());
@@ -83,6 +84,67 @@ TEST(FolderItems, PairsByPathAndKeepsTheRestInOrder) {
   }
   EXPECT_EQ(items[0].bytes, 30u);
   EXPECT_EQ(items[3].side, 1);
+  EXPECT_EQ(items[3].hidden, std::vector<std::string>{"x.wav"});
+  EXPECT_EQ(items[4].other, "a file");
+}
+
+// One line for each path, whatever the two trees hold there, and what each
+// tree holds said on it.
+TEST(FolderItems, OneLinePerPathWhateverEachTreeHolds) {
+  using K = TreeEntry::Kind;
+  const TreeEntry fifo{K::skipped, "x.wav", 0, "a FIFO, skipped"};
+  const TreeEntry file{K::recording, "x.wav", 4, ""};
+  const TreeEntry loop{K::trouble, "x.wav", 0, "symbolic link loop, not followed"};
+  const TreeEntry closed{K::trouble, "d", 0, "cannot read folder: Permission denied"};
+  const TreeEntry out{K::skipped, "d", 0, "symbolic link leading out of the folder, not followed"};
+  const TreeEntry inner{K::recording, "x.wav/inner.wav", 4, ""};
+  const TreeEntry beside{K::recording, "x.wav-2.wav", 4, ""};  // sorts between x.wav and x.wav/
+  const TreeEntry d1{K::recording, "d/a.wav", 4, ""};
+  const TreeEntry d2{K::skipped, "d/e/p.wav", 0, "a FIFO, skipped"};
+  const TreeEntry root{K::trouble, "", 0, "cannot read folder: No such file or directory"};
+  const struct {
+    std::vector<TreeEntry> tree1, tree2;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{fifo}, {file}, {"skipped   x.wav  in 1: a FIFO, skipped; in 2: a file"}},
+      {{file}, {fifo}, {"skipped   x.wav  in 1: a file; in 2: a FIFO, skipped"}},
+      {{fifo}, {fifo}, {"skipped   x.wav  in 1: a FIFO, skipped; in 2: a FIFO, skipped"}},
+      {{fifo},
+       {loop},
+       {"trouble   x.wav  in 1: a FIFO, skipped; in 2: symbolic link loop, not followed"}},
+      {{closed},
+       {d1, d2},
+       {"trouble   d  in 1: cannot read folder: Permission denied; in 2: 2 files below it: "
+        "a.wav, e/p.wav"}},
+      {{d1},
+       {out},
+       {"skipped   d  in 1: 1 file below it: a.wav; in 2: symbolic link leading out of the "
+        "folder, not followed"}},
+      {{file},
+       {beside, inner},
+       {"trouble   x.wav  in 1: a file; in 2: a folder, 1 file below it: inner.wav",
+        "only in 2 x.wav-2.wav"}},
+      {{inner},
+       {file},
+       {"trouble   x.wav  in 1: a folder, 1 file below it: inner.wav; in 2: a file"}},
+      {{closed}, {}, {"trouble   d  in 1: cannot read folder: Permission denied"}},
+      {{d1},
+       {root},
+       {"trouble   .  in 2: cannot read folder: No such file or directory", "only in 1 d/a.wav"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    for (const FolderItem& item : folder_items(c.tree1, c.tree2)) {
+      lines.push_back(item_line(item, nullptr));
+    }
+    EXPECT_EQ(lines, c.lines) << c.lines.front();
+  }
+  FolderTotals totals;
+  for (const FolderItem& item : folder_items({closed}, {d1, d2})) count_item(totals, item, nullptr);
+  EXPECT_EQ(totals.walk_trouble, 1);
+  EXPECT_EQ(totals.only_in_2, 0);
+  EXPECT_EQ(totals.skipped, 0);
+  EXPECT_EQ(folder_exit_status(totals), 2);
 }
 
 // Items that take very different times, on four threads: each is delivered

@@ -1,0 +1,139 @@
+#include "decode/flac_scan.h"
+
+#include <FLAC/stream_decoder.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace wavtwin {
+
+namespace {
+
+struct Scan {
+  const PlatformFile* file = nullptr;
+  const std::vector<unsigned char>* bytes = nullptr;
+  std::uint64_t at = 0;
+  std::uint64_t size = 0;
+  bool read_failed = false;
+  FlacScan result;
+  // Set by the first decoder error after an audio frame; a frame decoded
+  // after it means the sync was lost between frames.
+  bool troubled = false;
+  bool frame_after_trouble = false;
+  std::string why;
+};
+
+Scan& scan_of(void* data) { return *static_cast<Scan*>(data); }
+
+FLAC__StreamDecoderReadStatus read_bytes(const FLAC__StreamDecoder*, FLAC__byte buffer[],
+                                         size_t* count, void* data) {
+  Scan& s = scan_of(data);
+  const std::uint64_t want = std::min<std::uint64_t>(*count, s.size - std::min(s.at, s.size));
+  std::int64_t got = 0;
+  if (s.bytes != nullptr) {
+    std::memcpy(buffer, s.bytes->data() + s.at, want);
+    got = static_cast<std::int64_t>(want);
+  } else if (want > 0) {
+    got = read_at(*s.file, s.at, buffer, want);
+    if (got < 0) {
+      s.read_failed = true;
+      s.why = last_error_text();
+      *count = 0;
+      return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+    }
+  }
+  s.at += static_cast<std::uint64_t>(got);
+  *count = static_cast<size_t>(got);
+  return got == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
+                  : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
+}
+
+// The decoder tells where a frame ends only through the tell callback; the
+// others come with it.
+FLAC__StreamDecoderSeekStatus seek_to(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
+  Scan& s = scan_of(data);
+  if (offset > s.size) return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+  s.at = offset;
+  return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
+}
+
+FLAC__StreamDecoderTellStatus tell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
+  *offset = scan_of(data).at;
+  return FLAC__STREAM_DECODER_TELL_STATUS_OK;
+}
+
+FLAC__StreamDecoderLengthStatus length(const FLAC__StreamDecoder*, FLAC__uint64* size, void* data) {
+  *size = scan_of(data).size;
+  return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
+}
+
+FLAC__bool at_end(const FLAC__StreamDecoder*, void* data) {
+  const Scan& s = scan_of(data);
+  return s.at >= s.size;
+}
+
+FLAC__StreamDecoderWriteStatus keep_nothing(const FLAC__StreamDecoder* decoder,
+                                            const FLAC__Frame* frame, const FLAC__int32* const[],
+                                            void* data) {
+  Scan& s = scan_of(data);
+  if (s.troubled) {
+    s.frame_after_trouble = true;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
+  s.result.frames += frame->header.blocksize;
+  FLAC__uint64 end = 0;
+  if (FLAC__stream_decoder_get_decode_position(decoder, &end)) s.result.audio_end = end;
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void note_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* data) {
+  Scan& s = scan_of(data);
+  if (s.troubled) return;
+  s.troubled = true;
+  s.why = FLAC__StreamDecoderErrorStatusString[status];
+}
+
+struct DecoderDeleter {
+  void operator()(FLAC__StreamDecoder* d) const { FLAC__stream_decoder_delete(d); }
+};
+
+Result<FlacScan> run_scan(Scan& s) {
+  const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
+  if (!decoder) return Failure{"out of memory"};
+  FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
+  if (FLAC__stream_decoder_init_stream(decoder.get(), read_bytes, seek_to, tell, length, at_end,
+                                       keep_nothing, nullptr, note_error,
+                                       &s) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+    return Failure{"the FLAC decoder did not start"};
+  }
+  FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+  if (s.read_failed) return Failure{s.why};
+  if (s.frame_after_trouble) return Failure{"flac decoder lost sync (" + s.why + ")"};
+  if (s.result.frames == 0) {
+    return Failure{s.why.empty() ? std::string("no audio frame") : s.why};
+  }
+  s.result.size = s.size;
+  return s.result;
+}
+
+}  // namespace
+
+Result<FlacScan> flac_scan(const PlatformFile& file) {
+  const Result<FileStamp> stamp = file_stamp(file);
+  if (!stamp) return stamp.failure();
+  Scan s;
+  s.file = &file;
+  s.size = stamp->size;
+  return run_scan(s);
+}
+
+Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes) {
+  Scan s;
+  s.bytes = &bytes;
+  s.size = bytes.size();
+  return run_scan(s);
+}
+
+}  // namespace wavtwin

@@ -1,0 +1,31 @@
+// One decoding pass over a FLAC file that keeps nothing: how many frames
+// its audio frames hold, and where the last one ends. libsndfile stops at
+// the first bytes that are not a frame and says only "lost sync", and it
+// takes a STREAMINFO without a length for a stream to be held whole; this
+// pass tells a tag or junk after the audio from a sync lost between frames,
+// and counts a file whose header gives no length.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/result.h"
+
+namespace wavtwin {
+
+struct FlacScan {
+  std::uint64_t frames = 0;     // decoded frames (samples of one channel) in all audio frames
+  std::uint64_t audio_end = 0;  // the byte after the last audio frame
+  std::uint64_t size = 0;       // of the whole file
+  std::uint64_t trailing_bytes() const { return size - audio_end; }
+};
+
+// A regular file read through `file` (its offset left alone), or a pipe's
+// spooled bytes. A Failure when no audio frame decodes after a sync was
+// lost, or when frames decode again after it (a sync lost between frames),
+// with the decoder's words.
+Result<FlacScan> flac_scan(const PlatformFile& file);
+Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes);
+
+}  // namespace wavtwin
