@@ -42,6 +42,13 @@ void CliRun::TrailingNote::trailing_bytes(const TrailingBytes& e) {
                 " bytes after the last audio frame were not read as audio");
 }
 
+void CliRun::TrailingNote::frames_past_length(const FramesPastLength& e) {
+  if (out == nullptr) return;
+  out->put_line("wavtwin-cli: " + *names[e.which - 1] + ": " + std::to_string(e.frames) +
+                " frames of audio after the " + std::to_string(e.declared) +
+                " frames its header gives were not compared");
+}
+
 RunResult CliRun::run() {
   const RunResult result =
       comparison_for(setup_.any_format)(file1_, file2_, sink_, setup_.progress);

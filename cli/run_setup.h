@@ -54,11 +54,12 @@ class CliRun {
   };
 
   // Says on the boxes' output where a file's audio ended before its last
-  // bytes.
+  // bytes, or went on past its header's length.
   struct TrailingNote : RunSink {
     Output* out = nullptr;
     const std::string* names[2] = {nullptr, nullptr};
     void trailing_bytes(const TrailingBytes& e) override;
+    void frames_past_length(const FramesPastLength& e) override;
   };
 
   RunSetup setup_;

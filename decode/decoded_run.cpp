@@ -140,10 +140,20 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
     return hold_decoded(*sounds[f], sources[f], settings, held);
   };
   if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
-  const RunResult result = compare_streams(loaded, settings, names, sink, progress);
+  RunResult result = compare_streams(loaded, settings, names, sink, progress);
   for (std::size_t f = 0; f < 2; ++f) {
     if (sounds[f]->trailing_bytes > 0) {
       sink.trailing_bytes({static_cast<int>(f + 1), sounds[f]->trailing_bytes});
+    }
+  }
+  // Audio past a header's length was never compared, so the files cannot
+  // be said to agree.
+  if (result.summarised) {
+    for (std::size_t f = 0; f < 2; ++f) {
+      const std::uint64_t past = sounds[f]->frames_past_length;
+      if (past == 0) continue;
+      sink.frames_past_length({static_cast<int>(f + 1), past, *sounds[f]->frames});
+      (f == 0 ? result.not_compared1 : result.not_compared2) += static_cast<std::int64_t>(past);
     }
   }
   return result;

@@ -118,7 +118,56 @@ Result<FlacScan> run_scan(Scan& s) {
   return s.result;
 }
 
+// Counts the samples (of one channel) of every frame the decoder gives;
+// errors are left to the decoder, which looks for the next frame itself.
+FLAC__StreamDecoderWriteStatus count_frames(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                            const FLAC__int32* const[], void* data) {
+  scan_of(data).result.frames += frame->header.blocksize;
+  return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void ignore_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+
+// The decoder goes to the last frame the header gives, then on to the end:
+// the frames it gives after that one are audio the header leaves out.
+Result<std::uint64_t> run_past(Scan& s, std::uint64_t declared) {
+  if (declared == 0) return std::uint64_t{0};
+  const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
+  if (!decoder) return Failure{"out of memory"};
+  FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
+  if (FLAC__stream_decoder_init_stream(decoder.get(), read_bytes, seek_to, tell, length, at_end,
+                                       count_frames, nullptr, ignore_error,
+                                       &s) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+    return Failure{"the FLAC decoder did not start"};
+  }
+  // A file that holds fewer frames than its header says has no last frame
+  // to go to: nothing lies past its length.
+  if (!FLAC__stream_decoder_seek_absolute(decoder.get(), declared - 1)) return std::uint64_t{0};
+  // The seek gives the frame that holds that sample from the sample on, then
+  // come the frames after it.
+  FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+  if (s.read_failed) return Failure{s.why};
+  return s.result.frames > 0 ? s.result.frames - 1 : 0;
+}
+
 }  // namespace
+
+Result<std::uint64_t> flac_frames_past_length(const PlatformFile& file, std::uint64_t declared) {
+  const Result<FileStamp> stamp = file_stamp(file);
+  if (!stamp) return stamp.failure();
+  Scan s;
+  s.file = &file;
+  s.size = stamp->size;
+  return run_past(s, declared);
+}
+
+Result<std::uint64_t> flac_frames_past_length(const std::vector<unsigned char>& bytes,
+                                              std::uint64_t declared) {
+  Scan s;
+  s.bytes = &bytes;
+  s.size = bytes.size();
+  return run_past(s, declared);
+}
 
 Result<FlacScan> flac_scan(const PlatformFile& file) {
   const Result<FileStamp> stamp = file_stamp(file);

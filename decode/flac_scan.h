@@ -3,7 +3,8 @@
 // the first bytes that are not a frame and says only "lost sync", and it
 // takes a STREAMINFO without a length for a stream to be held whole; this
 // pass tells a tag or junk after the audio from a sync lost between frames,
-// and counts a file whose header gives no length.
+// and counts a file whose header gives no length. A second short pass looks
+// past the length a header gives.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,13 @@ struct FlacScan {
 // with the decoder's words.
 Result<FlacScan> flac_scan(const PlatformFile& file);
 Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes);
+
+// Frames of audio after the `declared` frames a FLAC's header gives, which a
+// decoder that trusts the header never reads: a decoder taken to the last
+// declared frame, then on to the end. 0 when there are none, or when the
+// file holds fewer than it declares.
+Result<std::uint64_t> flac_frames_past_length(const PlatformFile& file, std::uint64_t declared);
+Result<std::uint64_t> flac_frames_past_length(const std::vector<unsigned char>& bytes,
+                                              std::uint64_t declared);
 
 }  // namespace wavtwin

@@ -329,6 +329,14 @@ Result<SoundFile> sound_open(const std::string& name) {
       sound.trailing_bytes = scan->trailing_bytes();
     }
   }
+  if (sound.frames && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC &&
+      (sound.watched || sound.spool)) {
+    const Result<std::uint64_t> past =
+        sound.spool ? flac_frames_past_length(sound.spool->bytes, *sound.frames)
+                    : flac_frames_past_length(sound.file, *sound.frames);
+    if (!past) return past.failure();
+    sound.frames_past_length = *past;
+  }
   return sound;
 }
 

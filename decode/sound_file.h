@@ -68,6 +68,9 @@ struct SoundFile {
   // libsndfile stops there.
   std::optional<std::uint64_t> audio_end;
   std::uint64_t trailing_bytes = 0;
+  // A FLAC whose header gives fewer frames than its audio frames hold: the
+  // frames after that length, which libsndfile does not read.
+  std::uint64_t frames_past_length = 0;
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the

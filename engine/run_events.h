@@ -116,6 +116,15 @@ struct TrailingBytes {
   std::uint64_t bytes;
 };
 
+// File `which`, read by its decoded frames, holds `frames` frames of audio
+// after the `declared` frames its header gives, which were not read: they
+// count as not compared. Told after the run.
+struct FramesPastLength {
+  int which;
+  std::uint64_t frames;
+  std::uint64_t declared;
+};
+
 // The walk is over; `state` carries the final positions, valid during the
 // call only.
 struct RunSummary {
@@ -164,6 +173,7 @@ class RunSink {
   virtual void summary(const RunSummary& /*event*/) {}
   virtual void refused(const RunRefused& /*event*/) {}
   virtual void trailing_bytes(const TrailingBytes& /*event*/) {}
+  virtual void frames_past_length(const FramesPastLength& /*event*/) {}
 };
 
 // Passes every event to two sinks, the first one first.
@@ -191,6 +201,9 @@ class TeeSink : public RunSink {
   void summary(const RunSummary& e) override { both(&RunSink::summary, e); }
   void refused(const RunRefused& e) override { both(&RunSink::refused, e); }
   void trailing_bytes(const TrailingBytes& e) override { both(&RunSink::trailing_bytes, e); }
+  void frames_past_length(const FramesPastLength& e) override {
+    both(&RunSink::frames_past_length, e);
+  }
 
  private:
   template <typename Event>

@@ -34,6 +34,7 @@ ordered_json file_json(const FileFacts& file) {
     facts["sample_kind"] = file.decoded->sample_kind;
   }
   if (file.trailing_bytes > 0) facts["trailing_bytes"] = file.trailing_bytes;
+  if (file.frames_past_length > 0) facts["frames_past_length"] = file.frames_past_length;
   return facts;
 }
 

@@ -63,6 +63,14 @@ void ReportCollector::silence_skipped(const SilenceSkipped& e) {
   report_.files[1].silence_frames = e.frames2;
 }
 
+// Counted with the frames the walk did not reach, as the run's result counts
+// them.
+void ReportCollector::frames_past_length(const FramesPastLength& e) {
+  report_.files[e.which - 1].frames_past_length = e.frames;
+  (e.which == 1 ? report_.summary.not_compared1 : report_.summary.not_compared2) +=
+      static_cast<std::int64_t>(e.frames);
+}
+
 void ReportCollector::trailing_bytes(const TrailingBytes& e) {
   report_.files[e.which - 1].trailing_bytes = e.bytes;
 }

@@ -26,7 +26,8 @@ struct FileFacts {
   std::int64_t silence_frames = 0;
   // With --any-format: how the file stores the samples that were compared.
   std::optional<DecodedFormat> decoded;
-  std::uint64_t trailing_bytes = 0;  // after the last audio frame, not read as audio
+  std::uint64_t trailing_bytes = 0;      // after the last audio frame, not read as audio
+  std::uint64_t frames_past_length = 0;  // audio after the header's length, not compared
 };
 
 // A difference drawn in the HTML report: when the samples can be decoded,

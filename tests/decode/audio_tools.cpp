@@ -149,3 +149,15 @@ Bytes file_bytes(const std::string& path) {
   const std::string text = read_file(path);
   return Bytes(text.begin(), text.end());
 }
+
+// The length is the 36-bit count of frames that ends the 8 bytes after the
+// block sizes.
+Bytes with_total_frames(Bytes flac, std::uint64_t frames) {
+  constexpr std::size_t at = 4 + 4 + 10;  // "fLaC", the block header, the sizes
+  std::uint64_t field = 0;
+  for (std::size_t i = 0; i < 8; ++i) field = field << 8 | flac.at(at + i);
+  field = (field & ~((std::uint64_t{1} << 36) - 1)) | frames;
+  for (std::size_t i = 0; i < 8; ++i)
+    flac[at + i] = static_cast<unsigned char>(field >> (56 - 8 * i));
+  return flac;
+}

@@ -64,5 +64,8 @@ std::uint16_t wav_format_tag(const Bytes& file);
 // format chunk.
 Bytes chunk_moved_first(const Bytes& file, const std::string& id);
 
+// The same FLAC file with another length in its STREAMINFO block.
+Bytes with_total_frames(Bytes flac, std::uint64_t frames);
+
 // The whole content of a file as bytes.
 Bytes file_bytes(const std::string& path);
