@@ -98,17 +98,27 @@ void note_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus statu
 struct DecoderDeleter {
   void operator()(FLAC__StreamDecoder* d) const { FLAC__stream_decoder_delete(d); }
 };
+using Decoder = std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter>;
 
-Result<FlacScan> run_scan(Scan& s) {
-  const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
+// A decoder over the scan's bytes that checks no MD5 and hands each frame
+// to `write`.
+Result<Decoder> start_decoder(Scan& s, FLAC__StreamDecoderWriteCallback write,
+                              FLAC__StreamDecoderErrorCallback error) {
+  Decoder decoder(FLAC__stream_decoder_new());
   if (!decoder) return Failure{"out of memory"};
   FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
   if (FLAC__stream_decoder_init_stream(decoder.get(), read_bytes, seek_to, tell, length, at_end,
-                                       keep_nothing, nullptr, note_error,
+                                       write, nullptr, error,
                                        &s) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
     return Failure{"the FLAC decoder did not start"};
   }
-  FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+  return decoder;
+}
+
+Result<FlacScan> run_scan(Scan& s) {
+  const Result<Decoder> decoder = start_decoder(s, keep_nothing, note_error);
+  if (!decoder) return decoder.failure();
+  FLAC__stream_decoder_process_until_end_of_stream(decoder->get());
   if (s.read_failed) return Failure{s.why};
   if (s.frame_after_trouble) return Failure{"flac decoder lost sync (" + s.why + ")"};
   if (s.result.frames == 0) {
@@ -132,20 +142,14 @@ void ignore_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, vo
 // the frames it gives after that one are audio the header leaves out.
 Result<std::uint64_t> run_past(Scan& s, std::uint64_t declared) {
   if (declared == 0) return std::uint64_t{0};
-  const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
-  if (!decoder) return Failure{"out of memory"};
-  FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
-  if (FLAC__stream_decoder_init_stream(decoder.get(), read_bytes, seek_to, tell, length, at_end,
-                                       count_frames, nullptr, ignore_error,
-                                       &s) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-    return Failure{"the FLAC decoder did not start"};
-  }
+  const Result<Decoder> decoder = start_decoder(s, count_frames, ignore_error);
+  if (!decoder) return decoder.failure();
   // A file that holds fewer frames than its header says has no last frame
   // to go to: nothing lies past its length.
-  if (!FLAC__stream_decoder_seek_absolute(decoder.get(), declared - 1)) return std::uint64_t{0};
+  if (!FLAC__stream_decoder_seek_absolute(decoder->get(), declared - 1)) return std::uint64_t{0};
   // The seek gives the frame that holds that sample from the sample on, then
   // come the frames after it.
-  FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+  FLAC__stream_decoder_process_until_end_of_stream(decoder->get());
   if (s.read_failed) return Failure{s.why};
   return s.result.frames > 0 ? s.result.frames - 1 : 0;
 }
