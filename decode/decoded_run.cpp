@@ -4,9 +4,11 @@
 #include <optional>
 
 #include "decode/decoded_bytes.h"
+#include "decode/pcm_bytes.h"
 #include "decode/read_ahead.h"
 #include "decode/sound_file.h"
 #include "engine/compare_streams.h"
+#include "engine/file_bytes.h"
 #include "engine/held_bytes.h"
 #include "engine/load_pair.h"
 #include "engine/watched_bytes.h"
@@ -57,10 +59,13 @@ DecodedFormat decoded_format(const SoundFile& file) {
   return {container_name(file), encoding_name(file), sample_kind_name(*file.kind)};
 }
 
-// The sources a file's held chunk reads through: its decoded frames, read
-// ahead where decoding is slow, watched for another program's writes where
-// it is a regular file.
+// The sources a file's held chunk reads through: its stored samples
+// widened where they are plain, else its decoded frames, read ahead where
+// decoding is slow; watched for another program's writes where it is a
+// regular file.
 struct DecodedSources {
+  std::optional<FileBytes> stored;
+  std::optional<PcmBytes> pcm;
   std::optional<DecodedBytes> decoded;
   std::optional<ReadAhead> ahead;
   std::optional<WatchedBytes> watched;
@@ -85,6 +90,10 @@ bool decodes_slowly(const SoundFile& file) {
 }
 
 void read_through(SoundFile& file, DecodedSources& sources) {
+  if (file.direct) {
+    sources.top = &sources.pcm.emplace(sources.stored.emplace(file.file, 0), *file.direct);
+    return;
+  }
   sources.top = &sources.decoded.emplace(file);
   if (decodes_slowly(file)) sources.top = &sources.ahead.emplace(*sources.top, read_block_bytes());
 }

@@ -8,6 +8,7 @@
 
 #include "decode/container_walk.h"
 #include "decode/flac_scan.h"
+#include "decode/pcm_layout.h"
 
 namespace wavtwin {
 
@@ -142,10 +143,9 @@ int raw_subtype(const WalkedContainer& c) {
   }
 }
 
-// A BW64 file or a Wave64 of floats: walked by us, its samples read by
-// libsndfile as headerless ones. Empty when the file is neither.
-std::optional<Result<SNDFILE*>> open_walked(SoundFile& sound, const std::string& name,
-                                            SF_INFO& info) {
+// Our own walk over a regular file's or a pipe's bytes; empty for a
+// container it does not know.
+std::optional<WalkOutcome> walk_of(const SoundFile& sound) {
   ReadAt read;
   std::uint64_t size = 0;
   if (sound.spool) {
@@ -166,10 +166,13 @@ std::optional<Result<SNDFILE*>> open_walked(SoundFile& sound, const std::string&
       return read_at(*file, at, into, count);
     };
   }
-  const std::optional<WalkOutcome> walked = walk_container(read, size);
-  if (!walked) return std::nullopt;
-  if (!walked->container) return Result<SNDFILE*>(Failure{walked->why});
-  const WalkedContainer& c = *walked->container;
+  return walk_container(read, size);
+}
+
+// A BW64 file or a Wave64 of floats, walked by us: its samples read by
+// libsndfile as headerless ones.
+Result<SNDFILE*> open_walked(SoundFile& sound, const std::string& name, const WalkedContainer& c,
+                             SF_INFO& info) {
   const int subtype = raw_subtype(c);
   if (subtype == 0) return Result<SNDFILE*>(Failure{"Unsupported encoding"});
   auto window = std::make_unique<DataWindow>();
@@ -281,6 +284,56 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
   return bytes;
 }
 
+namespace {
+
+// Whether the samples our walk found read, widened, as the decoder reads
+// them: a stretch at the start, in the middle and at the end, which a wrong
+// data offset, width or byte order would not pass.
+bool reads_as_decoded(SoundFile& sound, const PcmLayout& layout) {
+  const std::uint64_t frames = *sound.frames;
+  const std::uint64_t stretch = std::min<std::uint64_t>(frames, 1024);
+  const std::uint64_t stored_frame = layout.stored_frame_bytes();
+  const std::uint64_t widened_frame = layout.widened_frame_bytes();
+  std::vector<unsigned char> stored(stretch * stored_frame);
+  std::vector<unsigned char> widened(stretch * widened_frame);
+  std::vector<unsigned char> decoded(stretch * widened_frame);
+  bool same = true;
+  for (const std::uint64_t at : {std::uint64_t{0}, (frames - stretch) / 2, frames - stretch}) {
+    const Result<std::uint64_t> got =
+        sound_read(sound, at * widened_frame, decoded.data(), decoded.size());
+    if (!got || *got != decoded.size() ||
+        read_at(sound.file, layout.data_offset + at * stored_frame, stored.data(), stored.size()) !=
+            static_cast<std::int64_t>(stored.size())) {
+      same = false;
+      break;
+    }
+    widen_frames(layout, stored.data(), stretch, widened.data());
+    if (widened != decoded) {
+      same = false;
+      break;
+    }
+  }
+  // The decoder is taken back to the start for the run.
+  if (sf_seek(sound.sf.get(), 0, SEEK_SET) != 0) return false;
+  sound.next_offset = 0;
+  return same;
+}
+
+// The layout of the samples where they can be read as bytes: the walk and
+// libsndfile agree on their kind, width and count, and they read the same.
+std::optional<PcmLayout> direct_layout(SoundFile& sound, const WalkedContainer& c) {
+  if (!sound.frames || c.channels != sound.channels) return std::nullopt;
+  std::optional<PcmLayout> layout = pcm_layout(c, sound.format & SF_FORMAT_SUBMASK);
+  if (!layout || layout->data_bytes / layout->stored_frame_bytes() != *sound.frames ||
+      layout->widened_frame_bytes() != static_cast<std::uint64_t>(decoded_frame_bytes(sound))) {
+    return std::nullopt;
+  }
+  if (*sound.frames == 0 || !reads_as_decoded(sound, *layout)) return std::nullopt;
+  return layout;
+}
+
+}  // namespace
+
 Result<SoundFile> sound_open(const std::string& name) {
   if (name.empty()) return Failure{};
   Result<PlatformFile> opened = open_for_reading(name);
@@ -290,11 +343,17 @@ Result<SoundFile> sound_open(const std::string& name) {
   SF_INFO info{};
   SNDFILE* sf = nullptr;
   std::string why;
+  std::optional<WalkOutcome> walked;
   const auto walked_or = [&](auto open) {
-    std::optional<Result<SNDFILE*>> walked = open_walked(sound, name, info);
-    if (!walked) return open();
-    if (!*walked) why = walked->why();
-    return *walked ? **walked : nullptr;
+    walked = walk_of(sound);
+    if (!walked || !misread_by_libsndfile(*walked)) return open();
+    if (!walked->container) {
+      why = walked->why;
+      return static_cast<SNDFILE*>(nullptr);
+    }
+    const Result<SNDFILE*> raw = open_walked(sound, name, *walked->container, info);
+    if (!raw) why = raw.why();
+    return raw ? *raw : nullptr;
   };
   if (file_kind(sound.file) == FileKind::regular) {
     sound.watched = true;
@@ -336,6 +395,9 @@ Result<SoundFile> sound_open(const std::string& name) {
                     : flac_frames_past_length(sound.file, *sound.frames);
     if (!past) return past.failure();
     sound.frames_past_length = *past;
+  }
+  if (sound.watched && sound.kind && walked && walked->container) {
+    sound.direct = direct_layout(sound, *walked->container);
   }
   return sound;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/pcm_layout.h"
 #include "decode/sample_kind.h"
 #include "platform/file.h"
 #include "platform/result.h"
@@ -71,6 +72,9 @@ struct SoundFile {
   // A FLAC whose header gives fewer frames than its audio frames hold: the
   // frames after that length, which libsndfile does not read.
   std::uint64_t frames_past_length = 0;
+  // A regular file of plain samples whose bytes our own walk found and
+  // libsndfile agrees with: read as bytes and widened, not decoded.
+  std::optional<PcmLayout> direct;
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the

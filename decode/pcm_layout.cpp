@@ -1,0 +1,125 @@
+#include "decode/pcm_layout.h"
+
+#include <sndfile.h>
+
+#include <bit>
+#include <cstring>
+
+namespace wavtwin {
+
+namespace {
+
+void store_le32(unsigned char* out, std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &v, 4);
+  } else {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
+  }
+}
+
+// One loop for each stored width and byte order, each simple enough for the
+// compiler to vectorise; the sample goes to the top bits, as sf_readf_int
+// puts it.
+void widen_integers(const PcmLayout& l, const unsigned char* in, std::uint64_t samples,
+                    unsigned char* out) {
+  switch (l.sample_bytes) {
+    case 1: {
+      const unsigned char flip = l.unsigned_8 ? 0x80 : 0;
+      for (std::uint64_t i = 0; i < samples; ++i) {
+        store_le32(out + 4 * i, std::uint32_t{static_cast<unsigned char>(in[i] ^ flip)} << 24);
+      }
+      return;
+    }
+    case 2:
+      if (l.big_endian) {
+        for (std::uint64_t i = 0; i < samples; ++i) {
+          store_le32(out + 4 * i,
+                     std::uint32_t{in[2 * i]} << 24 | std::uint32_t{in[2 * i + 1]} << 16);
+        }
+      } else {
+        for (std::uint64_t i = 0; i < samples; ++i) {
+          store_le32(out + 4 * i,
+                     std::uint32_t{in[2 * i + 1]} << 24 | std::uint32_t{in[2 * i]} << 16);
+        }
+      }
+      return;
+    case 3:
+      if (l.big_endian) {
+        for (std::uint64_t i = 0; i < samples; ++i) {
+          const unsigned char* s = in + 3 * i;
+          store_le32(out + 4 * i, std::uint32_t{s[0]} << 24 | std::uint32_t{s[1]} << 16 |
+                                      std::uint32_t{s[2]} << 8);
+        }
+      } else {
+        for (std::uint64_t i = 0; i < samples; ++i) {
+          const unsigned char* s = in + 3 * i;
+          store_le32(out + 4 * i, std::uint32_t{s[2]} << 24 | std::uint32_t{s[1]} << 16 |
+                                      std::uint32_t{s[0]} << 8);
+        }
+      }
+      return;
+    default: break;
+  }
+}
+
+// Four- and eight-byte words: as they stand, or turned round from
+// big-endian (the widened layout is little-endian on every machine).
+void copy_words(const unsigned char* in, std::uint64_t samples, std::size_t width, bool reversed,
+                unsigned char* out) {
+  if (!reversed) {
+    std::memcpy(out, in, samples * width);
+    return;
+  }
+  for (std::uint64_t i = 0; i < samples; ++i) {
+    for (std::size_t k = 0; k < width; ++k) out[width * i + k] = in[width * i + width - 1 - k];
+  }
+}
+
+int integer_subtype(std::uint16_t bytes, bool unsigned_8) {
+  switch (bytes) {
+    case 1: return unsigned_8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_S8;
+    case 2: return SF_FORMAT_PCM_16;
+    case 3: return SF_FORMAT_PCM_24;
+    case 4: return SF_FORMAT_PCM_32;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::optional<PcmLayout> pcm_layout(const WalkedContainer& c, int sf_subtype) {
+  if (c.channels == 0 || c.block_align % c.channels != 0) return std::nullopt;
+  PcmLayout l;
+  l.data_offset = c.data_offset;
+  l.data_bytes = c.data_bytes;
+  l.channels = c.channels;
+  l.sample_bytes = static_cast<std::uint16_t>(c.block_align / c.channels);
+  l.big_endian = c.big_endian;
+  using Kind = WalkedContainer::Kind;
+  l.unsigned_8 = c.kind == Kind::riff || c.kind == Kind::rf64 || c.kind == Kind::bw64 ||
+                 c.kind == Kind::wave64;
+  int expected = 0;
+  if (c.format_tag == 1) {
+    expected = integer_subtype(l.sample_bytes, l.unsigned_8);
+  } else if (c.format_tag == 3 && l.sample_bytes == 4) {
+    l.type = SampleKind::Type::float32;
+    expected = SF_FORMAT_FLOAT;
+  } else if (c.format_tag == 3 && l.sample_bytes == 8) {
+    l.type = SampleKind::Type::float64;
+    expected = SF_FORMAT_DOUBLE;
+  }
+  if (expected == 0 || expected != sf_subtype) return std::nullopt;
+  return l;
+}
+
+void widen_frames(const PcmLayout& layout, const unsigned char* stored, std::uint64_t frames,
+                  unsigned char* out) {
+  const std::uint64_t samples = frames * layout.channels;
+  if (layout.type == SampleKind::Type::integer && layout.sample_bytes < 4) {
+    widen_integers(layout, stored, samples, out);
+  } else {
+    copy_words(stored, samples, layout.sample_bytes, layout.big_endian, out);
+  }
+}
+
+}  // namespace wavtwin
