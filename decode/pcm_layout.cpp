@@ -50,6 +50,17 @@ void widen_integers(const PcmLayout& l, const unsigned char* in, std::uint64_t s
           store_le32(out + 4 * i, std::uint32_t{s[0]} << 24 | std::uint32_t{s[1]} << 16 |
                                       std::uint32_t{s[2]} << 8);
         }
+      } else if (std::endian::native == std::endian::little && samples > 0) {
+        // The commonest width: each sample is the top three bytes of the
+        // little-endian word that starts a byte before it.
+        store_le32(out, std::uint32_t{in[2]} << 24 | std::uint32_t{in[1]} << 16 |
+                            std::uint32_t{in[0]} << 8);
+        for (std::uint64_t i = 1; i < samples; ++i) {
+          std::uint32_t word;
+          std::memcpy(&word, in + 3 * i - 1, 4);
+          word &= 0xFFFFFF00u;
+          std::memcpy(out + 4 * i, &word, 4);
+        }
       } else {
         for (std::uint64_t i = 0; i < samples; ++i) {
           const unsigned char* s = in + 3 * i;
