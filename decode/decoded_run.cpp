@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "decode/decoded_bytes.h"
-#include "decode/pcm_bytes.h"
 #include "decode/read_ahead.h"
 #include "decode/sound_file.h"
+#include "decode/widened_bytes.h"
 #include "engine/compare_streams.h"
 #include "engine/file_bytes.h"
 #include "engine/held_bytes.h"
@@ -65,7 +65,7 @@ DecodedFormat decoded_format(const SoundFile& file) {
 // regular file.
 struct DecodedSources {
   std::optional<FileBytes> stored;
-  std::optional<PcmBytes> pcm;
+  std::optional<WidenedBytes> pcm;
   std::optional<DecodedBytes> decoded;
   std::optional<ReadAhead> ahead;
   std::optional<WatchedBytes> watched;

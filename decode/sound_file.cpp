@@ -8,7 +8,7 @@
 
 #include "decode/container_walk.h"
 #include "decode/flac_scan.h"
-#include "decode/pcm_layout.h"
+#include "decode/stored_samples.h"
 
 namespace wavtwin {
 
@@ -289,7 +289,7 @@ namespace {
 // Whether the samples our walk found read, widened, as the decoder reads
 // them: a stretch at the start, in the middle and at the end, which a wrong
 // data offset, width or byte order would not pass.
-bool reads_as_decoded(SoundFile& sound, const PcmLayout& layout) {
+bool reads_as_decoded(SoundFile& sound, const StoredSamples& layout) {
   const std::uint64_t frames = *sound.frames;
   const std::uint64_t stretch = std::min<std::uint64_t>(frames, 1024);
   const std::uint64_t stored_frame = layout.stored_frame_bytes();
@@ -321,9 +321,9 @@ bool reads_as_decoded(SoundFile& sound, const PcmLayout& layout) {
 
 // The layout of the samples where they can be read as bytes: the walk and
 // libsndfile agree on their kind, width and count, and they read the same.
-std::optional<PcmLayout> direct_layout(SoundFile& sound, const WalkedContainer& c) {
+std::optional<StoredSamples> direct_layout(SoundFile& sound, const WalkedContainer& c) {
   if (!sound.frames || c.channels != sound.channels) return std::nullopt;
-  std::optional<PcmLayout> layout = pcm_layout(c, sound.format & SF_FORMAT_SUBMASK);
+  std::optional<StoredSamples> layout = stored_samples(c, sound.format & SF_FORMAT_SUBMASK);
   if (!layout || layout->data_bytes / layout->stored_frame_bytes() != *sound.frames ||
       layout->widened_frame_bytes() != static_cast<std::uint64_t>(decoded_frame_bytes(sound))) {
     return std::nullopt;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "decode/pcm_layout.h"
 #include "decode/sample_kind.h"
+#include "decode/stored_samples.h"
 #include "platform/file.h"
 #include "platform/result.h"
 
@@ -74,7 +74,7 @@ struct SoundFile {
   std::uint64_t frames_past_length = 0;
   // A regular file of plain samples whose bytes our own walk found and
   // libsndfile agrees with: read as bytes and widened, not decoded.
-  std::optional<PcmLayout> direct;
+  std::optional<StoredSamples> direct;
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the

@@ -5,15 +5,16 @@
 
 #include <vector>
 
-#include "decode/pcm_layout.h"
+#include "decode/stored_samples.h"
 #include "engine/byte_source.h"
 
 namespace wavtwin {
 
-class PcmBytes : public ByteSource {
+class WidenedBytes : public ByteSource {
  public:
   // `stored` must outlive the source; its offsets are the file's.
-  PcmBytes(ByteSource& stored, const PcmLayout& layout) : stored_(stored), layout_(layout) {}
+  WidenedBytes(ByteSource& stored, const StoredSamples& layout)
+      : stored_(stored), layout_(layout) {}
 
   Result<std::uint64_t> read(std::uint64_t offset, unsigned char* into,
                              std::uint64_t count) override;
@@ -21,7 +22,7 @@ class PcmBytes : public ByteSource {
 
  private:
   ByteSource& stored_;
-  PcmLayout layout_;
+  StoredSamples layout_;
   std::vector<unsigned char> scratch_;  // the stored frames of the last read
 };
 

@@ -12,7 +12,7 @@
 
 namespace wavtwin {
 
-struct PcmLayout {
+struct StoredSamples {
   std::uint64_t data_offset = 0;
   std::uint64_t data_bytes = 0;  // whole frames
   std::uint16_t channels = 0;
@@ -31,11 +31,11 @@ struct PcmLayout {
 // The walked container's samples as a layout, when they are samples of the
 // kind and width libsndfile's subtype `sf_subtype` names and they fill
 // their frames; empty otherwise (the decoder then reads them).
-std::optional<PcmLayout> pcm_layout(const WalkedContainer& c, int sf_subtype);
+std::optional<StoredSamples> stored_samples(const WalkedContainer& c, int sf_subtype);
 
 // `frames` stored frames widened into `out`, which holds
 // frames * widened_frame_bytes().
-void widen_frames(const PcmLayout& layout, const unsigned char* stored, std::uint64_t frames,
+void widen_frames(const StoredSamples& layout, const unsigned char* stored, std::uint64_t frames,
                   unsigned char* out);
 
 }  // namespace wavtwin

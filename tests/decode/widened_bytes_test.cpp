@@ -3,7 +3,7 @@
 // pieces of every size; and the files where our walk and libsndfile
 // disagree (a lying size, an encoding the walk does not widen) are left to
 // the decoder.
-#include "decode/pcm_bytes.h"
+#include "decode/widened_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ bool reads_as_decoded(const std::string& path, std::size_t frames) {
        {std::uint64_t{1}, std::uint64_t{7}, std::uint64_t{4093}, std::uint64_t{1} << 20}) {
     SCOPED_TRACE(piece);
     FileBytes stored(sound->file, 0);
-    PcmBytes pcm(stored, *sound->direct);
+    WidenedBytes pcm(stored, *sound->direct);
     EXPECT_TRUE(read_all(pcm, piece) == decoded);
   }
   return true;
@@ -66,7 +66,7 @@ struct Written {
   const char* extension;
 };
 
-TEST(PcmBytes, GiveTheDecodersBytesInEveryPlainContainer) {
+TEST(WidenedBytes, GiveTheDecodersBytesInEveryPlainContainer) {
   TempDir dir;
   constexpr std::size_t frames = 9000;
   const std::string source = write_plain_wav(dir, "source.wav", noise_pcm(3, 24, frames));
@@ -127,7 +127,7 @@ std::size_t find(const Bytes& b, const char* id) {
 // Headers written by hand where the tools write none such: an AIFF whose
 // samples start after an offset in their SSND chunk, and sizes that lie.
 // Read as bytes or not, the bytes are the decoder's.
-TEST(PcmBytes, OddAndLyingHeadersGiveTheDecodersBytes) {
+TEST(WidenedBytes, OddAndLyingHeadersGiveTheDecodersBytes) {
   TempDir dir;
   constexpr std::size_t frames = 5000;
   const std::string source = write_plain_wav(dir, "source.wav", noise_pcm(2, 16, frames));

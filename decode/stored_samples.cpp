@@ -1,4 +1,4 @@
-#include "decode/pcm_layout.h"
+#include "decode/stored_samples.h"
 
 #include <sndfile.h>
 
@@ -20,7 +20,7 @@ void store_le32(unsigned char* out, std::uint32_t v) {
 // One loop for each stored width and byte order, each simple enough for the
 // compiler to vectorise; the sample goes to the top bits, as sf_readf_int
 // puts it.
-void widen_integers(const PcmLayout& l, const unsigned char* in, std::uint64_t samples,
+void widen_integers(const StoredSamples& l, const unsigned char* in, std::uint64_t samples,
                     unsigned char* out) {
   switch (l.sample_bytes) {
     case 1: {
@@ -98,9 +98,9 @@ int integer_subtype(std::uint16_t bytes, bool unsigned_8) {
 
 }  // namespace
 
-std::optional<PcmLayout> pcm_layout(const WalkedContainer& c, int sf_subtype) {
+std::optional<StoredSamples> stored_samples(const WalkedContainer& c, int sf_subtype) {
   if (c.channels == 0 || c.block_align % c.channels != 0) return std::nullopt;
-  PcmLayout l;
+  StoredSamples l;
   l.data_offset = c.data_offset;
   l.data_bytes = c.data_bytes;
   l.channels = c.channels;
@@ -123,7 +123,7 @@ std::optional<PcmLayout> pcm_layout(const WalkedContainer& c, int sf_subtype) {
   return l;
 }
 
-void widen_frames(const PcmLayout& layout, const unsigned char* stored, std::uint64_t frames,
+void widen_frames(const StoredSamples& layout, const unsigned char* stored, std::uint64_t frames,
                   unsigned char* out) {
   const std::uint64_t samples = frames * layout.channels;
   if (layout.type == SampleKind::Type::integer && layout.sample_bytes < 4) {

@@ -1,11 +1,11 @@
-#include "decode/pcm_bytes.h"
+#include "decode/widened_bytes.h"
 
 #include <algorithm>
 
 namespace wavtwin {
 
-Result<std::uint64_t> PcmBytes::read(std::uint64_t offset, unsigned char* into,
-                                     std::uint64_t count) {
+Result<std::uint64_t> WidenedBytes::read(std::uint64_t offset, unsigned char* into,
+                                         std::uint64_t count) {
   const std::uint64_t stored_frame = layout_.stored_frame_bytes();
   const std::uint64_t first = offset / unit();
   const std::uint64_t in_data = layout_.data_bytes / stored_frame;
