@@ -1,9 +1,13 @@
 #include "decode/decoded_run.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "decode/decoded_bytes.h"
+#include "decode/parallel_decode.h"
 #include "decode/read_ahead.h"
 #include "decode/sound_file.h"
 #include "decode/widened_bytes.h"
@@ -66,6 +70,8 @@ DecodedFormat decoded_format(const SoundFile& file) {
 struct DecodedSources {
   std::optional<FileBytes> stored;
   std::optional<WidenedBytes> pcm;
+  std::vector<SoundFile> decoders;  // the file opened once more for each
+  std::optional<ParallelDecode> parallel;
   std::optional<DecodedBytes> decoded;
   std::optional<ReadAhead> ahead;
   std::optional<WatchedBytes> watched;
@@ -89,13 +95,49 @@ bool decodes_slowly(const SoundFile& file) {
   }
 }
 
-void read_through(SoundFile& file, DecodedSources& sources) {
+// A FLAC file whose header gives its length, decoded by `decoders` at
+// once: the file opened that many times more. False when it cannot be (a
+// pipe, a stream written without its length, whose seek points libsndfile
+// does not know, or one decoder only).
+bool decode_in_parallel(SoundFile& file, const std::string& name, unsigned decoders,
+                        DecodedSources& sources) {
+  if (decoders < 2 || !file.watched || !file.frames || file.frames_counted ||
+      (file.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC) {
+    return false;
+  }
+  std::vector<SoundFile*> each;
+  for (unsigned d = 0; d < decoders; ++d) {
+    Result<SoundFile> again = sound_open(name);
+    if (!again || again->frames != file.frames || !sound_formats_agree(*again, file)) {
+      return false;
+    }
+    sources.decoders.push_back(std::move(*again));
+  }
+  for (SoundFile& decoder : sources.decoders) each.push_back(&decoder);
+  sources.top = &sources.parallel.emplace(file, std::move(each));
+  return true;
+}
+
+void read_through(SoundFile& file, const std::string& name, unsigned decoders,
+                  DecodedSources& sources) {
   if (file.direct) {
     sources.top = &sources.pcm.emplace(sources.stored.emplace(file.file, 0), *file.direct);
     return;
   }
+  if (decode_in_parallel(file, name, decoders, sources)) return;
+  sources.decoders.clear();
   sources.top = &sources.decoded.emplace(file);
   if (decodes_slowly(file)) sources.top = &sources.ahead.emplace(*sources.top, read_block_bytes());
+}
+
+// The cores a compressed file may decode on: all there are, shared by the
+// files that decode slowly (the walk's own work is small beside theirs).
+unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile& file) {
+  if (!decodes_slowly(file)) return 1;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned slow = static_cast<unsigned>(std::count_if(
+      sounds.begin(), sounds.end(), [](const SoundFile* s) { return decodes_slowly(*s); }));
+  return std::max(1u, cores / slow);
 }
 
 Status hold_decoded(SoundFile& file, DecodedSources& sources, const RunSettings& settings,
@@ -141,7 +183,9 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   // with them.
   const std::array<SoundFile*, 2> sounds{&*sound1, &*sound2};
   std::array<DecodedSources, 2> sources;
-  for (std::size_t f = 0; f < 2; ++f) read_through(*sounds[f], sources[f]);
+  for (std::size_t f = 0; f < 2; ++f) {
+    read_through(*sounds[f], names[f], decoders_each(sounds, *sounds[f]), sources[f]);
+  }
 
   LoadedPair loaded;
   const OpenHeld open_held = [&](int which, HeldBytes& held) {
@@ -151,6 +195,10 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
   RunResult result = compare_streams(loaded, settings, names, sink, progress);
   for (std::size_t f = 0; f < 2; ++f) {
+    // Whichever decoder read the file's end found what follows its audio.
+    for (const SoundFile& decoder : sources[f].decoders) {
+      sounds[f]->trailing_bytes = std::max(sounds[f]->trailing_bytes, decoder.trailing_bytes);
+    }
     if (sounds[f]->trailing_bytes > 0) {
       sink.trailing_bytes({static_cast<int>(f + 1), sounds[f]->trailing_bytes});
     }

@@ -382,6 +382,7 @@ Result<SoundFile> sound_open(const std::string& name) {
     const Result<FlacScan> scan = flac_scan(sound.file);
     if (!scan) return scan.failure();
     sound.frames = scan->frames;
+    sound.frames_counted = true;
     // The pass found where the audio ends; reading need not find it again.
     if (scan->trailing_bytes() > 0 && sound.kind) {
       sound.audio_end = scan->frames * static_cast<std::uint64_t>(decoded_frame_bytes(sound));

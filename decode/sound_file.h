@@ -60,6 +60,7 @@ struct SoundFile {
   // Frames the file says it holds; empty when that shows only at its end
   // (a stream written without its length).
   std::optional<std::uint64_t> frames;
+  bool frames_counted = false;  // by a pass of our own, where the header gives none
   // What its samples decode to; empty for a lossy encoding, whose decoded
   // samples prove nothing of the file.
   std::optional<SampleKind> kind;

@@ -1,0 +1,172 @@
+#include "decode/parallel_decode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+namespace wavtwin {
+
+ParallelDecode::ParallelDecode(SoundFile& kept, std::vector<SoundFile*> decoders,
+                               std::uint64_t stretch_frames)
+    : frame_bytes_(static_cast<std::uint64_t>(decoded_frame_bytes(kept))),
+      frames_(kept.frames.value_or(0)),
+      stretch_frames_(std::max<std::uint64_t>(stretch_frames, overlap_frames)),
+      stretches_((frames_ + stretch_frames_ - 1) / stretch_frames_),
+      workers_(decoders.size()),
+      kept_(kept) {
+  for (std::size_t w = 0; w < workers_.size(); ++w) workers_[w].sound = decoders[w];
+  try {
+    for (std::size_t w = 0; w < workers_.size(); ++w) {
+      workers_[w].thread = std::thread(&ParallelDecode::decode, this, w);
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads than decoders: the kept decoder reads alone.
+    stop();
+    alone_ = true;
+  }
+}
+
+ParallelDecode::~ParallelDecode() { stop(); }
+
+std::uint64_t ParallelDecode::frames_in(std::uint64_t index, bool with_overlap) const {
+  const std::uint64_t from = index * stretch_frames_;
+  return std::min(stretch_frames_ + (with_overlap ? overlap_frames : 0), frames_ - from);
+}
+
+ParallelDecode::Stretch& ParallelDecode::slot_of(std::uint64_t index) {
+  Worker& worker = workers_[index % workers_.size()];
+  return worker.slots[index / workers_.size() % 2];
+}
+
+void ParallelDecode::decode(std::size_t w) {
+  SoundFile& sound = *workers_[w].sound;
+  for (std::uint64_t index = w; index < stretches_; index += workers_.size()) {
+    Stretch& slot = slot_of(index);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      // Each worker holds two stretches: the one the run reads or checks,
+      // and the next.
+      changed_.wait(lock, [&] { return stopping_ || index < released_ + 2 * workers_.size(); });
+      if (stopping_) return;
+      slot.ready = false;
+    }
+    // The last stretch asks for a frame more, as one decoder reading on
+    // would: that is where a decoder finds what follows the audio.
+    const bool last = index + 1 == stretches_;
+    const std::uint64_t want = (frames_in(index, true) + (last ? 1 : 0)) * frame_bytes_;
+    slot.bytes.resize(want);
+    slot.failure.reset();
+    std::uint64_t got = 0;
+    while (got < want) {
+      const Result<std::uint64_t> n = sound_read(
+          sound, index * stretch_frames_ * frame_bytes_ + got, slot.bytes.data() + got, want - got);
+      if (!n) slot.failure = n.failure();
+      if (!n || *n == 0) break;
+      got += *n;
+    }
+    slot.bytes.resize(got);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    slot.index = index;
+    slot.ready = true;
+    changed_.notify_all();
+  }
+}
+
+// Stretch `index` is taken as decoded right when its decoder decoded all it
+// was asked for and, after the first, agrees with the decoder before it on
+// the frames past the stretch before.
+bool ParallelDecode::stretch_holds(std::uint64_t index) {
+  const Stretch& stretch = slot_of(index);
+  if (stretch.failure || stretch.bytes.size() != frames_in(index, true) * frame_bytes_) {
+    return false;
+  }
+  if (index == 0) return true;
+  const Stretch& before = slot_of(index - 1);
+  const std::uint64_t past = frames_in(index - 1, true) - stretch_frames_;
+  return std::memcmp(before.bytes.data() + stretch_frames_ * frame_bytes_, stretch.bytes.data(),
+                     past * frame_bytes_) == 0;
+}
+
+Result<std::uint64_t> ParallelDecode::read(std::uint64_t offset, unsigned char* into,
+                                           std::uint64_t count) {
+  if (!alone_ && offset != next_) {
+    stop();
+    alone_ = true;
+  }
+  if (alone_) return read_alone(offset, into, count);
+  const std::uint64_t first_frame = offset / frame_bytes_;
+  const std::uint64_t first = first_frame / stretch_frames_;
+  if (first >= stretches_) return std::uint64_t{0};
+  // This stretch and the next at most: both are held at once.
+  const std::uint64_t end_frame =
+      std::min({frames_, (first + 2) * stretch_frames_, first_frame + count / frame_bytes_});
+  if (end_frame <= first_frame) return std::uint64_t{0};
+  const std::uint64_t last = (end_frame - 1) / stretch_frames_;
+  // Every stretch the read takes from must hold before any of it is given:
+  // where one does not, the whole read is the kept decoder's, so that its
+  // bytes and its failure are those of one decoder reading in order.
+  for (std::uint64_t index = first; index <= last; ++index) {
+    Stretch& slot = slot_of(index);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return slot.ready && slot.index == index; });
+    }
+    if (index < checked_) continue;
+    if (!stretch_holds(index)) {
+      stop();
+      alone_ = true;
+      return read_alone(offset, into, count);
+    }
+    checked_ = index + 1;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    released_ = first;
+  }
+  changed_.notify_all();
+  for (std::uint64_t frame = first_frame; frame < end_frame;) {
+    const std::uint64_t index = frame / stretch_frames_;
+    const std::uint64_t upto = std::min(end_frame, (index + 1) * stretch_frames_);
+    std::memcpy(into + (frame - first_frame) * frame_bytes_,
+                slot_of(index).bytes.data() + (frame - index * stretch_frames_) * frame_bytes_,
+                (upto - frame) * frame_bytes_);
+    frame = upto;
+  }
+  const std::uint64_t given = (end_frame - first_frame) * frame_bytes_;
+  next_ = offset + given;
+  return given;
+}
+
+// The kept decoder reads from the start of the file to where the run is,
+// then on with the run.
+Result<std::uint64_t> ParallelDecode::read_alone(std::uint64_t offset, unsigned char* into,
+                                                 std::uint64_t count) {
+  if (kept_.next_offset < offset && offset == next_) {
+    skipped_.resize(std::min<std::uint64_t>(offset - kept_.next_offset, 1 << 20));
+    while (kept_.next_offset < offset) {
+      const std::uint64_t want =
+          std::min<std::uint64_t>(offset - kept_.next_offset, skipped_.size());
+      const Result<std::uint64_t> n =
+          sound_read(kept_, kept_.next_offset, skipped_.data(), want - want % frame_bytes_);
+      if (!n) return n.failure();
+      if (*n == 0) return std::uint64_t{0};
+    }
+    skipped_ = {};
+  }
+  const Result<std::uint64_t> n = sound_read(kept_, offset, into, count);
+  if (n) next_ = offset + *n;
+  return n;
+}
+
+void ParallelDecode::stop() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (Worker& worker : workers_) {
+    if (worker.thread.joinable()) worker.thread.join();
+  }
+}
+
+}  // namespace wavtwin
