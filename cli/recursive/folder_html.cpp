@@ -14,7 +14,9 @@ section.pair { border-top: 2px solid #999; margin-top: 24px; }
 )";
 
 std::string cell_class(const FolderItem& item, const PairRun* run) {
-  if (item.kind == FolderItem::Kind::trouble) return "trouble";
+  if (item.kind == FolderItem::Kind::trouble || item.kind == FolderItem::Kind::ambiguous) {
+    return "trouble";
+  }
   if (item.kind != FolderItem::Kind::pair) return "differ";
   return verdict_word(run != nullptr ? run->verdict : Verdict::trouble);
 }
@@ -48,7 +50,7 @@ void FolderHtml::put(std::FILE* stream, const std::string& text) {
 void FolderHtml::add(std::size_t index, const FolderItem& item, const PairRun* run) {
   const std::string path = item.path.empty() ? "." : shown_name(item.path);
   const bool has_section = run != nullptr && run->verdict == Verdict::differ && !run->html.empty();
-  std::string shown_path = html_text(path);
+  std::string shown_path = html_text(path + second_name(item));
   if (has_section) {
     shown_path = "<a href=\"#" + folder_html_id(index) + "\">" + shown_path + "</a>";
   }
