@@ -155,7 +155,8 @@ int run_folders(const CommandLine& cl) {
   }
   out.flush();
   if (out.failed()) {
-    // The page is left as it stands: its table ends where the lines did.
+    // The page is left as it stands: its head alone, as the counts that
+    // open it are never known.
     html.reset();
     if (html_page != nullptr) std::fclose(html_page);
     tell_write_error(out.error());
