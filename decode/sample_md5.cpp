@@ -12,6 +12,22 @@ namespace {
 std::size_t to_flac_layout(const unsigned char* words, std::size_t samples, int bits,
                            unsigned char* out) {
   const auto width = static_cast<std::size_t>((bits + 7) / 8);
+  // The common depths spelled out, so that the compiler sees fixed strides.
+  if (bits == 16) {
+    for (std::size_t i = 0; i < samples; ++i) {
+      out[2 * i] = words[4 * i + 2];
+      out[2 * i + 1] = words[4 * i + 3];
+    }
+    return samples * 2;
+  }
+  if (bits == 24) {
+    for (std::size_t i = 0; i < samples; ++i) {
+      out[3 * i] = words[4 * i + 1];
+      out[3 * i + 1] = words[4 * i + 2];
+      out[3 * i + 2] = words[4 * i + 3];
+    }
+    return samples * 3;
+  }
   if (bits % 8 == 0) {
     const std::size_t skip = 4 - width;
     for (std::size_t i = 0; i < samples; ++i) {

@@ -323,8 +323,9 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
 }
 
 std::optional<FileChecksum> sound_checksum(SoundFile& file) {
+  if (!file.flac_md5 && !file.riff_md5) return std::nullopt;
   constexpr std::uint64_t block = 1 << 18;
-  const auto buffer = std::make_unique<unsigned char[]>(block);
+  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
   if (file.flac_md5) {
     SampleMd5& md5 = *file.flac_md5;
     const std::uint64_t fb = static_cast<std::uint64_t>(decoded_frame_bytes(file));
