@@ -11,9 +11,12 @@ inline constexpr int exit_trouble = 2;
 
 // The status of a run: trouble when it ended with a box or its output could
 // not all be written (`write_error`, an errno), the files agree only when
-// every whole frame of both was compared and found equal.
+// every whole frame of both was compared and found equal and neither
+// failed its own checksum.
 inline int exit_status_of(const RunResult& result, int write_error = 0) {
   if (!result.summarised || write_error != 0) return exit_trouble;
+  // A file whose own checksum fails is damaged, even when its copy agrees.
+  if (result.checksum_failed1 || result.checksum_failed2) return exit_different;
   return files_agree(result) ? exit_same : exit_different;
 }
 

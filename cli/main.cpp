@@ -48,7 +48,11 @@ const char* const usage_any_format =
     "                     64-bit. The formats agree when the sample rates, the\n"
     "                     channel counts and the sample kinds (integer and bit\n"
     "                     depth, float, double) do. Lossy encodings (MP3, Vorbis,\n"
-    "                     Opus, ...) are refused\n";
+    "                     Opus, ...) are refused. Each file's own MD5 (a FLAC's\n"
+    "                     STREAMINFO, a WAV's MD5 chunk) is checked against its\n"
+    "                     samples in the same run; one that fails is said on\n"
+    "                     standard error (with -r: 'checksum failed in 2') and\n"
+    "                     makes the exit status at least 1\n";
 
 const char* const usage_options =
     "      --json         write one JSON document to standard output instead of\n"
@@ -62,8 +66,9 @@ const char* const usage_recursive_any_format =
     "  -r, --recursive    compare every file whose name ends in .wav (in any case;\n"
     "                     with -a also .wave .bwf .rf64 .w64 .aif .aiff .aifc .caf\n"
     "                     .flac .au .snd) under DIR1 with the file of the same\n"
-    "                     relative path under DIR2, several pairs at once; one line\n"
-    "                     per path, sorted:\n";
+    "                     relative path under DIR2 (with -a, else the one whose\n"
+    "                     path differs only in that extension), several pairs at\n"
+    "                     once; one line per path, sorted:\n";
 
 const char* const usage_recursive_wav =
     "  -r, --recursive    compare every file whose name ends in .wav (in any case)\n"

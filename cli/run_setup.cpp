@@ -49,6 +49,12 @@ void CliRun::TrailingNote::frames_past_length(const FramesPastLength& e) {
                 " frames its header gives were not compared");
 }
 
+void CliRun::TrailingNote::checksum_checked(const ChecksumChecked& e) {
+  if (out == nullptr || e.matches()) return;
+  out->put_line("wavtwin-cli: " + *names[e.which - 1] +
+                ": its stored MD5 does not match its samples: the file is damaged");
+}
+
 RunResult CliRun::run() {
   const RunResult result =
       comparison_for(setup_.any_format)(file1_, file2_, sink_, setup_.progress);

@@ -54,12 +54,13 @@ class CliRun {
   };
 
   // Says on the boxes' output where a file's audio ended before its last
-  // bytes, or went on past its header's length.
+  // bytes, or went on past its header's length, or failed its own checksum.
   struct TrailingNote : RunSink {
     Output* out = nullptr;
     const std::string* names[2] = {nullptr, nullptr};
     void trailing_bytes(const TrailingBytes& e) override;
     void frames_past_length(const FramesPastLength& e) override;
+    void checksum_checked(const ChecksumChecked& e) override;
   };
 
   RunSetup setup_;

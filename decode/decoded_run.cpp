@@ -111,6 +111,8 @@ bool decode_in_parallel(SoundFile& file, const std::string& name, unsigned decod
     if (!again || again->frames != file.frames || !sound_formats_agree(*again, file)) {
       return false;
     }
+    // The run's own file hashes the samples, in order.
+    again->flac_md5.reset();
     sources.decoders.push_back(std::move(*again));
   }
   for (SoundFile& decoder : sources.decoders) each.push_back(&decoder);
@@ -151,6 +153,20 @@ Status hold_decoded(SoundFile& file, DecodedSources& sources, const RunSettings&
   return hold_first_block(held, *sources.top, *file.frames * sources.top->unit(), settings);
 }
 
+// Each file's own checksum, read on to its end where the run stopped
+// before it.
+void tell_checksums(const std::array<SoundFile*, 2>& sounds, RunSink& sink, RunResult& result) {
+  for (std::size_t f = 0; f < 2; ++f) {
+    const std::optional<FileChecksum> sum = sound_checksum(*sounds[f]);
+    if (!sum) continue;
+    const ChecksumChecked checked{static_cast<int>(f + 1),
+                                  sum->flac ? ChecksumKind::flac_md5 : ChecksumKind::bwf_md5,
+                                  sum->stored, sum->computed};
+    if (!checked.matches()) (f == 0 ? result.checksum_failed1 : result.checksum_failed2) = true;
+    sink.checksum_checked(checked);
+  }
+}
+
 }  // namespace
 
 RunResult run_decoded_comparison(const std::string& file1_name, const std::string& file2_name,
@@ -177,28 +193,34 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   const DecodedFormat format2 = decoded_format(*sound2);
   sink.formats_accepted({info1, info2, &format1, &format2});
 
-  // A compressed file decoded on a thread of its own while the run
-  // compares. Declared after the files and before the held bytes: the
-  // threads stop before the files close, and after the held bytes are done
-  // with them.
   const std::array<SoundFile*, 2> sounds{&*sound1, &*sound2};
-  std::array<DecodedSources, 2> sources;
-  for (std::size_t f = 0; f < 2; ++f) {
-    read_through(*sounds[f], names[f], decoders_each(sounds, *sounds[f]), sources[f]);
-  }
-
-  LoadedPair loaded;
-  const OpenHeld open_held = [&](int which, HeldBytes& held) {
-    const auto f = static_cast<std::size_t>(which - 1);
-    return hold_decoded(*sounds[f], sources[f], settings, held);
-  };
-  if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
-  RunResult result = compare_streams(loaded, settings, names, sink, progress);
-  for (std::size_t f = 0; f < 2; ++f) {
-    // Whichever decoder read the file's end found what follows its audio.
-    for (const SoundFile& decoder : sources[f].decoders) {
-      sounds[f]->trailing_bytes = std::max(sounds[f]->trailing_bytes, decoder.trailing_bytes);
+  RunResult result{};
+  {
+    // A compressed file decoded on threads of its own while the run
+    // compares. Declared after the files and before the held bytes: the
+    // threads stop before the files close, and after the held bytes are done
+    // with them; both go before the checksums read the files on.
+    std::array<DecodedSources, 2> sources;
+    for (std::size_t f = 0; f < 2; ++f) {
+      read_through(*sounds[f], names[f], decoders_each(sounds, *sounds[f]), sources[f]);
     }
+
+    LoadedPair loaded;
+    const OpenHeld open_held = [&](int which, HeldBytes& held) {
+      const auto f = static_cast<std::size_t>(which - 1);
+      return hold_decoded(*sounds[f], sources[f], settings, held);
+    };
+    if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
+    result = compare_streams(loaded, settings, names, sink, progress);
+    // Whichever decoder read the file's end found what follows its audio.
+    for (std::size_t f = 0; f < 2; ++f) {
+      for (const SoundFile& decoder : sources[f].decoders) {
+        sounds[f]->trailing_bytes = std::max(sounds[f]->trailing_bytes, decoder.trailing_bytes);
+      }
+    }
+  }
+  if (result.summarised) tell_checksums(sounds, sink, result);
+  for (std::size_t f = 0; f < 2; ++f) {
     if (sounds[f]->trailing_bytes > 0) {
       sink.trailing_bytes({static_cast<int>(f + 1), sounds[f]->trailing_bytes});
     }

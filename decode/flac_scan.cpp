@@ -23,6 +23,9 @@ struct Scan {
   bool troubled = false;
   bool frame_after_trouble = false;
   std::string why;
+  // For the STREAMINFO alone: where it goes, once found.
+  FlacStreamInfo* info = nullptr;
+  bool info_found = false;
 };
 
 Scan& scan_of(void* data) { return *static_cast<Scan*>(data); }
@@ -154,7 +157,49 @@ Result<std::uint64_t> run_past(Scan& s, std::uint64_t declared) {
   return s.result.frames > 0 ? s.result.frames - 1 : 0;
 }
 
+void keep_stream_info(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata,
+                      void* data) {
+  if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
+  Scan& s = scan_of(data);
+  s.info_found = true;
+  std::copy(std::begin(metadata->data.stream_info.md5sum),
+            std::end(metadata->data.stream_info.md5sum), s.info->md5.begin());
+  s.info->bits_per_sample = static_cast<int>(metadata->data.stream_info.bits_per_sample);
+}
+
+Result<FlacStreamInfo> run_stream_info(Scan& s) {
+  FlacStreamInfo info;
+  s.info = &info;
+  const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
+  if (!decoder) return Failure{"out of memory"};
+  if (FLAC__stream_decoder_init_stream(decoder.get(), read_bytes, seek_to, tell, length, at_end,
+                                       count_frames, keep_stream_info, ignore_error,
+                                       &s) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+    return Failure{"the FLAC decoder did not start"};
+  }
+  FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());
+  if (s.read_failed) return Failure{s.why};
+  if (!s.info_found) return Failure{"no STREAMINFO"};
+  return info;
+}
+
 }  // namespace
+
+Result<FlacStreamInfo> flac_stream_info(const PlatformFile& file) {
+  const Result<FileStamp> stamp = file_stamp(file);
+  if (!stamp) return stamp.failure();
+  Scan s;
+  s.file = &file;
+  s.size = stamp->size;
+  return run_stream_info(s);
+}
+
+Result<FlacStreamInfo> flac_stream_info(const std::vector<unsigned char>& bytes) {
+  Scan s;
+  s.bytes = &bytes;
+  s.size = bytes.size();
+  return run_stream_info(s);
+}
 
 Result<std::uint64_t> flac_frames_past_length(const PlatformFile& file, std::uint64_t declared) {
   const Result<FileStamp> stamp = file_stamp(file);

@@ -7,6 +7,7 @@
 // past the length a header gives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -36,5 +37,14 @@ Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes);
 Result<std::uint64_t> flac_frames_past_length(const PlatformFile& file, std::uint64_t declared);
 Result<std::uint64_t> flac_frames_past_length(const std::vector<unsigned char>& bytes,
                                               std::uint64_t declared);
+
+// What a FLAC's STREAMINFO says of its samples' checksum: the MD5 of its
+// samples (all zeros when the encoder stored none) and their bit depth.
+struct FlacStreamInfo {
+  std::array<std::uint8_t, 16> md5{};
+  int bits_per_sample = 0;
+};
+Result<FlacStreamInfo> flac_stream_info(const PlatformFile& file);
+Result<FlacStreamInfo> flac_stream_info(const std::vector<unsigned char>& bytes);
 
 }  // namespace wavtwin

@@ -133,6 +133,8 @@ Result<std::uint64_t> ParallelDecode::read(std::uint64_t offset, unsigned char* 
     frame = upto;
   }
   const std::uint64_t given = (end_frame - first_frame) * frame_bytes_;
+  // The kept file hashes its samples in order, as its own reads would.
+  if (kept_.flac_md5) sample_md5_take(*kept_.flac_md5, offset, into, given);
   next_ = offset + given;
   return given;
 }

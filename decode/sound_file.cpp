@@ -248,6 +248,46 @@ bool tell_trailing_bytes(SoundFile& file) {
   return true;
 }
 
+// What the file stores of its own samples' MD5, to be checked as they are
+// read. A FLAC whose header gives too few frames has audio that is never
+// read, so its MD5 cannot be checked; a pipe's FLAC is spooled and checked
+// as a file is.
+void take_checksum(SoundFile& sound, int format) {
+  if (!sound.kind) return;
+  if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) {
+    if (!sound.watched && !sound.spool) return;
+    if (sound.frames_past_length > 0 || sound.kind->type != SampleKind::Type::integer) return;
+    const Result<FlacStreamInfo> info =
+        sound.spool ? flac_stream_info(sound.spool->bytes) : flac_stream_info(sound.file);
+    if (!info || info->md5 == Md5Digest{}) return;
+    sound.flac_md5 =
+        std::make_unique<SampleMd5>(sample_md5_start(info->md5, info->bits_per_sample));
+    return;
+  }
+  if (sound.window) return;  // a BW64 or Wave64 walked by us: no RIFF chunks
+  if (sound.spool) {
+    const Spool* spool = sound.spool.get();
+    sound.riff_md5 = find_riff_md5(
+        [spool](std::uint64_t at, unsigned char* into, std::uint64_t count) {
+          const std::uint64_t n = at >= spool->bytes.size()
+                                      ? 0
+                                      : std::min<std::uint64_t>(count, spool->bytes.size() - at);
+          std::memcpy(into, spool->bytes.data() + at, n);
+          return static_cast<std::int64_t>(n);
+        },
+        spool->bytes.size());
+    return;
+  }
+  if (!sound.watched) return;
+  const Result<FileStamp> stamp = file_stamp(sound.file);
+  if (!stamp) return;
+  const PlatformFile* file = &sound.file;
+  sound.riff_md5 =
+      find_riff_md5([file](std::uint64_t at, unsigned char* into,
+                           std::uint64_t count) { return read_at(*file, at, into, count); },
+                    stamp->size);
+}
+
 }  // namespace
 
 Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned char* into,
@@ -280,6 +320,7 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
   } else {
     to_little_endian<std::uint32_t>(into, bytes);
   }
+  if (file.flac_md5) sample_md5_take(*file.flac_md5, offset, into, bytes);
   file.next_offset += bytes;
   return bytes;
 }
@@ -333,6 +374,41 @@ std::optional<StoredSamples> direct_layout(SoundFile& sound, const WalkedContain
 }
 
 }  // namespace
+
+std::optional<FileChecksum> sound_checksum(SoundFile& file) {
+  if (!file.flac_md5 && !file.riff_md5) return std::nullopt;
+  constexpr std::uint64_t block = 1 << 18;
+  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
+  if (file.flac_md5) {
+    SampleMd5& md5 = *file.flac_md5;
+    const std::uint64_t fb = static_cast<std::uint64_t>(decoded_frame_bytes(file));
+    for (;;) {
+      const Result<std::uint64_t> n = sound_read(file, md5.hashed, buffer.get(), block / fb * fb);
+      if (!n || *n == 0) break;
+    }
+    return FileChecksum{true, md5.stored, sample_md5_digest(md5)};
+  }
+  if (file.riff_md5) {
+    const RiffMd5& riff = *file.riff_md5;
+    ByteMd5 md5 = byte_md5_start();
+    for (std::uint64_t at = 0; at < riff.data_bytes;) {
+      const std::uint64_t want = std::min(block, riff.data_bytes - at);
+      const std::uint64_t from = riff.data_offset + at;
+      std::int64_t got = 0;
+      if (file.spool) {
+        got = static_cast<std::int64_t>(want);
+        std::memcpy(buffer.get(), file.spool->bytes.data() + from, want);
+      } else {
+        got = read_at(file.file, from, buffer.get(), want);
+      }
+      if (got <= 0) break;
+      byte_md5_take(md5, buffer.get(), static_cast<std::uint64_t>(got));
+      at += static_cast<std::uint64_t>(got);
+    }
+    return FileChecksum{false, riff.stored, byte_md5_digest(md5)};
+  }
+  return std::nullopt;
+}
 
 Result<SoundFile> sound_open(const std::string& name) {
   if (name.empty()) return Failure{};
@@ -400,6 +476,7 @@ Result<SoundFile> sound_open(const std::string& name) {
   if (sound.watched && sound.kind && walked && walked->container) {
     sound.direct = direct_layout(sound, *walked->container);
   }
+  take_checksum(sound, info.format);
   return sound;
 }
 

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "decode/riff_md5.h"
 #include "decode/sample_kind.h"
+#include "decode/sample_md5.h"
 #include "decode/stored_samples.h"
 #include "platform/file.h"
 #include "platform/result.h"
@@ -76,6 +78,11 @@ struct SoundFile {
   // A regular file of plain samples whose bytes our own walk found and
   // libsndfile agrees with: read as bytes and widened, not decoded.
   std::optional<StoredSamples> direct;
+  // A FLAC that stores the MD5 of its samples: hashed as they are read.
+  std::unique_ptr<SampleMd5> flac_md5;
+  // A WAV with an `MD5 ` chunk: where its data chunk lies, hashed after the
+  // run.
+  std::optional<RiffMd5> riff_md5;
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the
@@ -91,6 +98,17 @@ void sound_close(SoundFile& file);
 // before the frames the file says it holds.
 Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned char* into,
                                  std::uint64_t count);
+
+// The file's own checksum once the run is over: a FLAC's samples hashed on
+// to its last one (the rest read now, a block at a time), or a WAV's data
+// chunk read and hashed. Empty when the file stores none. A read that fails
+// ends the hash where it stopped, so the checksum fails.
+struct FileChecksum {
+  bool flac = true;  // else the `MD5 ` chunk of a WAV
+  Md5Digest stored{};
+  Md5Digest computed{};
+};
+std::optional<FileChecksum> sound_checksum(SoundFile& file);
 
 // Bytes of one decoded frame: every channel's sample in the fixed layout.
 std::int64_t decoded_frame_bytes(const SoundFile& file);

@@ -5,6 +5,7 @@
 // (never per equal frame), and always on the run's thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ struct RunResult {
   // The sink asked the run to stop (keep_going() turned false); the run told
   // no event after that, not even the summary.
   bool stopped = false;
+  // A checksum that file 1 (2) carries of its own samples did not match
+  // them: that file is damaged, whatever the comparison found.
+  bool checksum_failed1 = false;
+  bool checksum_failed2 = false;
 };
 
 // File `which` (1 or 2) is about to be loaded.
@@ -125,6 +130,21 @@ struct FramesPastLength {
   std::uint64_t declared;
 };
 
+// File `which`, read by its decoded frames, carries an MD5 of its own
+// samples, and every sample has now been read: the MD5 it stores and the one
+// of what was read. Told after the run, for each file that stores one.
+enum class ChecksumKind {
+  flac_md5,  // a FLAC's STREAMINFO, over its decoded samples
+  bwf_md5,   // a WAV's `MD5 ` chunk, over its data chunk's bytes
+};
+struct ChecksumChecked {
+  int which;
+  ChecksumKind kind;
+  std::array<std::uint8_t, 16> stored;
+  std::array<std::uint8_t, 16> computed;
+  bool matches() const { return stored == computed; }
+};
+
 // The walk is over; `state` carries the final positions, valid during the
 // call only.
 struct RunSummary {
@@ -174,6 +194,7 @@ class RunSink {
   virtual void refused(const RunRefused& /*event*/) {}
   virtual void trailing_bytes(const TrailingBytes& /*event*/) {}
   virtual void frames_past_length(const FramesPastLength& /*event*/) {}
+  virtual void checksum_checked(const ChecksumChecked& /*event*/) {}
 };
 
 // Passes every event to two sinks, the first one first.
@@ -204,6 +225,7 @@ class TeeSink : public RunSink {
   void frames_past_length(const FramesPastLength& e) override {
     both(&RunSink::frames_past_length, e);
   }
+  void checksum_checked(const ChecksumChecked& e) override { both(&RunSink::checksum_checked, e); }
 
  private:
   template <typename Event>

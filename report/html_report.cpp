@@ -82,6 +82,16 @@ std::vector<std::string> summary_block(const RunResult& summary) {
   return lines;
 }
 
+std::string checksum_cell(const FileFacts& file) {
+  if (!file.checksum) return "none stored";
+  const ChecksumChecked& c = *file.checksum;
+  const std::string kind = c.kind == ChecksumKind::flac_md5 ? "FLAC MD5" : "MD5 chunk";
+  if (c.matches()) return kind + " matches: <code>" + digest_hex(c.stored) + "</code>";
+  return "<span class=\"trouble\">" + kind + " does not match: stored <code>" +
+         digest_hex(c.stored) + "</code>, computed <code>" + digest_hex(c.computed) +
+         "</code></span>";
+}
+
 std::string files_table(const RunReport& report) {
   const FileFacts* f = report.files;
   const auto row = [](const char* label, const std::string& a, const std::string& b, bool numeric) {
@@ -109,10 +119,28 @@ std::string files_table(const RunReport& report) {
   out += row("leading silence (frames)", num(f[0].silence_frames), num(f[1].silence_frames), true);
   out += row("not compared (frames)", num(report.summary.not_compared1),
              num(report.summary.not_compared2), true);
+  if (f[0].decoded && f[1].decoded) {
+    out += row("own checksum", checksum_cell(f[0]), checksum_cell(f[1]), false);
+  }
   return out + "</table>";
 }
 
-std::string result_line(const RunReport& report) {
+// The files that failed their own checksum, named after the comparison's
+// result: a copy that agrees may still be damaged where it was stored.
+std::string checksum_verdict(const RunReport& report) {
+  std::string out;
+  for (int f = 0; f < 2; ++f) {
+    const FileFacts& file = report.files[f];
+    if (!file.checksum || file.checksum->matches()) continue;
+    out += "<p class=\"result trouble\">File " + std::to_string(f + 1) + " (" +
+           html_text(file.name) +
+           ") failed its own checksum: its stored MD5 does not match its samples, so the file "
+           "is damaged.</p>";
+  }
+  return out;
+}
+
+std::string result_words(const RunReport& report) {
   if (report.error) {
     return "<p class=\"result trouble\">The comparison did not run: " + html_text(*report.error) +
            "</p>";
@@ -136,6 +164,10 @@ std::string result_line(const RunReport& report) {
             " not compared (file " + std::to_string(3 - which) + " ended first)";
   }
   return line + ".</p>";
+}
+
+std::string result_line(const RunReport& report) {
+  return result_words(report) + (report.error ? "" : checksum_verdict(report));
 }
 
 std::string plots_note(const RunReport& report) {

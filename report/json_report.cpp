@@ -33,6 +33,15 @@ ordered_json file_json(const FileFacts& file) {
     facts["encoding"] = file.decoded->encoding;
     facts["sample_kind"] = file.decoded->sample_kind;
   }
+  if (file.decoded) {
+    facts["checksum"] = nullptr;
+    if (file.checksum) {
+      facts["checksum"] = {{"kind", checksum_kind_name(file.checksum->kind)},
+                           {"stored", digest_hex(file.checksum->stored)},
+                           {"computed", digest_hex(file.checksum->computed)},
+                           {"matches", file.checksum->matches()}};
+    }
+  }
   if (file.trailing_bytes > 0) facts["trailing_bytes"] = file.trailing_bytes;
   if (file.frames_past_length > 0) facts["frames_past_length"] = file.frames_past_length;
   return facts;

@@ -71,6 +71,10 @@ void ReportCollector::frames_past_length(const FramesPastLength& e) {
       static_cast<std::int64_t>(e.frames);
 }
 
+void ReportCollector::checksum_checked(const ChecksumChecked& e) {
+  report_.files[e.which - 1].checksum = e;
+}
+
 void ReportCollector::trailing_bytes(const TrailingBytes& e) {
   report_.files[e.which - 1].trailing_bytes = e.bytes;
 }

@@ -27,6 +27,7 @@ class ReportCollector : public RunSink {
   void refused(const RunRefused& e) override;
   void trailing_bytes(const TrailingBytes& e) override;
   void frames_past_length(const FramesPastLength& e) override;
+  void checksum_checked(const ChecksumChecked& e) override;
 
   // Once run_comparison has returned.
   RunReport finish() { return std::move(report_); }

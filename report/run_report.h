@@ -28,7 +28,15 @@ struct FileFacts {
   std::optional<DecodedFormat> decoded;
   std::uint64_t trailing_bytes = 0;      // after the last audio frame, not read as audio
   std::uint64_t frames_past_length = 0;  // audio after the header's length, not compared
+  // With --any-format: the MD5 the file stores of its own samples, checked;
+  // empty when it stores none.
+  std::optional<ChecksumChecked> checksum{};
 };
+
+// A digest in lower-case hex.
+std::string digest_hex(const std::array<std::uint8_t, 16>& digest);
+// "flac_md5" or "bwf_md5".
+const char* checksum_kind_name(ChecksumKind kind);
 
 // A difference drawn in the HTML report: when the samples can be decoded,
 // the values around it.

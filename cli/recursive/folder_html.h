@@ -1,8 +1,10 @@
-// The HTML report of `wavtwin-cli --recursive --html REPORT`: one page with
-// the table of every item, then, for each pair that differs, its section as
-// the report of a single pair shows it. The table rows go into the page as
-// the items come; the sections wait in an unnamed temporary file, so that
-// memory does not grow with the number of pairs.
+// The HTML report of `wavtwin-cli --recursive --html REPORT`: one page that
+// opens with the counts (same, differ, checksum failed, only in one tree,
+// trouble) and the list of every problem, then the table of every item,
+// then, for each pair that differs, its section as the report of a single
+// pair shows it. The counts are known only at the end, so the problems, the
+// rows and the sections wait in unnamed temporary files, and memory does
+// not grow with the number of pairs.
 #pragma once
 
 #include <cstdio>
@@ -29,9 +31,12 @@ class FolderHtml {
 
  private:
   std::FILE* page_;
+  std::FILE* problems_;
+  std::FILE* rows_;
   std::FILE* sections_;
   bool failed_ = false;
   void put(std::FILE* stream, const std::string& text);
+  void copy_in(std::FILE* from);
 };
 
 // The prefix of the ids of a pair's section.

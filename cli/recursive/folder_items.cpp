@@ -1,6 +1,7 @@
 #include "cli/recursive/folder_items.h"
 
 #include <algorithm>
+#include <map>
 
 namespace wavtwin {
 
@@ -63,6 +64,7 @@ FolderItem alone(const TreeEntry& entry, int side, std::vector<std::string> hide
   item.why = entry.why;
   if (entry.kind == TreeEntry::Kind::recording && hides.empty()) {
     item.kind = side == 1 ? FolderItem::Kind::only_in_1 : FolderItem::Kind::only_in_2;
+    item.bytes = entry.bytes;  // in case it pairs by name
     return item;
   }
   item.hidden = std::move(hides);
@@ -94,9 +96,80 @@ FolderItem both(const TreeEntry& e1, const TreeEntry& e2) {
   return item;
 }
 
+// The path without the one of `extensions` it ends in (in any case), or
+// "" when it ends in none.
+std::string stem_of(const std::string& path, const std::vector<std::string>& extensions) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  for (const std::string& ext : extensions) {
+    if (path.size() <= name + ext.size()) continue;
+    const std::size_t from = path.size() - ext.size();
+    bool same = true;
+    for (std::size_t k = 0; same && k < ext.size(); ++k) {
+      const char c = path[from + k];
+      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == ext[k];
+    }
+    if (same) return path.substr(0, from);
+  }
+  return "";
+}
+
+// The recordings on one side only, paired by their stems where each side
+// has exactly one by that stem; more than one on a side is one ambiguous
+// item that names them all.
+void pair_by_stem(std::vector<FolderItem>& items, const std::vector<std::string>& extensions) {
+  struct Group {
+    std::vector<std::size_t> side1, side2;
+  };
+  std::map<std::string, Group> groups;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const FolderItem& item = items[i];
+    if (item.kind != FolderItem::Kind::only_in_1 && item.kind != FolderItem::Kind::only_in_2) {
+      continue;
+    }
+    const std::string stem = stem_of(item.path, extensions);
+    if (stem.empty()) continue;
+    Group& g = groups[stem];
+    (item.kind == FolderItem::Kind::only_in_1 ? g.side1 : g.side2).push_back(i);
+  }
+  std::vector<bool> gone(items.size());
+  std::vector<FolderItem> added;
+  for (auto& [stem, g] : groups) {
+    if (g.side1.empty() || g.side2.empty()) continue;
+    if (g.side1.size() == 1 && g.side2.size() == 1) {
+      FolderItem& first = items[g.side1[0]];
+      first.kind = FolderItem::Kind::pair;
+      first.path2 = items[g.side2[0]].path;
+      first.bytes += items[g.side2[0]].bytes;
+      gone[g.side2[0]] = true;
+      continue;
+    }
+    FolderItem item;
+    item.kind = FolderItem::Kind::ambiguous;
+    item.path = stem;
+    for (const std::size_t i : g.side1) item.candidates1.push_back(items[i].path);
+    for (const std::size_t i : g.side2) item.candidates2.push_back(items[i].path);
+    for (const std::size_t i : g.side1) gone[i] = true;
+    for (const std::size_t i : g.side2) gone[i] = true;
+    added.push_back(std::move(item));
+  }
+  std::vector<FolderItem> kept;
+  kept.reserve(items.size() + added.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (gone[i]) continue;
+    if (items[i].kind != FolderItem::Kind::pair) items[i].bytes = 0;
+    kept.push_back(std::move(items[i]));
+  }
+  for (FolderItem& item : added) kept.push_back(std::move(item));
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const FolderItem& a, const FolderItem& b) { return a.path < b.path; });
+  items = std::move(kept);
+}
+
 }  // namespace
 
-std::vector<FolderItem> folder_items(const Tree& tree1, const Tree& tree2) {
+std::vector<FolderItem> folder_items(const Tree& tree1, const Tree& tree2,
+                                     const PairingRules& rules) {
   Side side1{tree1, std::vector<bool>(tree1.size()),
              std::vector<std::vector<std::string>>(tree1.size())};
   Side side2{tree2, std::vector<bool>(tree2.size()),
@@ -127,6 +200,13 @@ std::vector<FolderItem> folder_items(const Tree& tree1, const Tree& tree2) {
     } else {
       items.push_back(both(tree1[i], tree2[j]));
       ++i, ++j;
+    }
+  }
+  if (!rules.extensions.empty()) {
+    pair_by_stem(items, rules.extensions);
+  } else {
+    for (FolderItem& item : items) {
+      if (item.kind != FolderItem::Kind::pair) item.bytes = 0;
     }
   }
   return items;

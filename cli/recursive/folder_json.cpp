@@ -1,5 +1,6 @@
 #include "cli/recursive/folder_json.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "cli/recursive/shown_name.h"
@@ -21,6 +22,7 @@ const char* kind_name(FolderItem::Kind kind) {
     case FolderItem::Kind::only_in_2: return "only_in_2";
     case FolderItem::Kind::skipped: return "skipped";
     case FolderItem::Kind::trouble: return "walk_trouble";
+    case FolderItem::Kind::ambiguous: return "ambiguous";
   }
   return "walk_trouble";
 }
@@ -38,7 +40,14 @@ std::string folder_json_entry(const FolderItem& item, const PairRun* run, bool f
   ordered_json entry = {{"path", item.path.empty() ? "." : shown_name(item.path)},
                         {"kind", kind_name(item.kind)}};
   if (item.kind == FolderItem::Kind::pair) {
+    if (!item.path2.empty()) entry["path2"] = shown_name(item.path2);
     entry["verdict"] = verdict_word(run != nullptr ? run->verdict : Verdict::trouble);
+    if (run != nullptr && (run->checksum_failed1 || run->checksum_failed2)) {
+      ordered_json failed = ordered_json::array();
+      if (run->checksum_failed1) failed.push_back(1);
+      if (run->checksum_failed2) failed.push_back(2);
+      entry["checksum_failed"] = failed;
+    }
     entry["report"] = run != nullptr && !run->json.empty()
                           ? ordered_json::parse(run->json)
                           : ordered_json{{"error", "not compared"}};
@@ -47,6 +56,13 @@ std::string folder_json_entry(const FolderItem& item, const PairRun* run, bool f
     entry["why"] = item.why;
     if (!item.other.empty()) entry["other"] = item.other;
     if (!item.hidden.empty()) entry["hides"] = item.hidden.size();
+  } else if (item.kind == FolderItem::Kind::ambiguous) {
+    const auto shown = [](const std::vector<std::string>& paths) {
+      ordered_json list = ordered_json::array();
+      for (const std::string& p : paths) list.push_back(shown_name(p));
+      return list;
+    };
+    entry["candidates"] = {{"1", shown(item.candidates1)}, {"2", shown(item.candidates2)}};
   }
   return std::string(first ? "\n    " : ",\n    ") + dumped(entry);
 }
@@ -58,7 +74,10 @@ std::string folder_json_closing(const FolderTotals& t, bool interrupted, int exi
       {"only_in_1", t.only_in_1}, {"only_in_2", t.only_in_2},
       {"skipped", t.skipped},     {"walk_trouble", t.walk_trouble},
   };
-  return "\n  ],\n  \"totals\": " + dumped(totals) +
+  ordered_json all = totals;
+  if (t.checksums) all["checksum_failed"] = t.checksum_failed;
+  all["hours_compared"] = std::round(t.seconds / 36) / 100;
+  return "\n  ],\n  \"totals\": " + dumped(all) +
          ",\n  \"interrupted\": " + (interrupted ? "true" : "false") +
          ",\n  \"exit_status\": " + std::to_string(exit_status) + "\n}";
 }

@@ -46,7 +46,8 @@ PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t 
   wants.html = cl.html_report.has_value();
   wants.html_id_prefix = folder_html_id(index);
   try {
-    PairRun run = run_pair(in_folder(cl.file1, item.path), in_folder(cl.file2, item.path), wants);
+    const std::string& path2 = item.path2.empty() ? item.path : item.path2;
+    PairRun run = run_pair(in_folder(cl.file1, item.path), in_folder(cl.file2, path2), wants);
     // Only differing pairs keep what is worth reading at length.
     if (run.verdict != Verdict::differ) {
       run.log.clear();
@@ -72,9 +73,13 @@ int run_folders(const CommandLine& cl) {
   catch_interrupt();
 
   WalkRules rules;
-  if (cl.any_format) rules.suffixes = any_format_suffixes();
+  PairingRules pairing;
+  if (cl.any_format) {
+    rules.suffixes = any_format_suffixes();
+    pairing.extensions = rules.suffixes;
+  }
   const std::vector<FolderItem> items =
-      folder_items(walk_tree(cl.file1, rules), walk_tree(cl.file2, rules));
+      folder_items(walk_tree(cl.file1, rules), walk_tree(cl.file2, rules), pairing);
   std::uint64_t bytes_total = 0;
   std::int64_t pairs_total = 0;
   for (const FolderItem& item : items) {
@@ -106,6 +111,7 @@ int run_folders(const CommandLine& cl) {
   check_output();
 
   FolderTotals totals;
+  totals.checksums = cl.any_format;
   InOrderWork work;
   work.count = items.size();
   work.jobs = cl.jobs.value_or(default_jobs());
@@ -149,7 +155,8 @@ int run_folders(const CommandLine& cl) {
   }
   out.flush();
   if (out.failed()) {
-    // The page is left as it stands: its table ends where the lines did.
+    // The page is left as it stands: its head alone, as the counts that
+    // open it are never known.
     html.reset();
     if (html_page != nullptr) std::fclose(html_page);
     tell_write_error(out.error());

@@ -31,6 +31,12 @@ PairRun run_pair(const std::string& file1, const std::string& file2, const PairR
   pair.differences = result.differences;
   pair.dropped = result.dropped;
   pair.not_compared = result.not_compared1 + result.not_compared2;
+  pair.checksum_failed1 = result.checksum_failed1;
+  pair.checksum_failed2 = result.checksum_failed2;
+  if (result.summarised && report.files[0].sample_rate > 0) {
+    pair.seconds =
+        static_cast<double>(result.compared) / static_cast<double>(report.files[0].sample_rate);
+  }
   if (!result.summarised) {
     pair.verdict = Verdict::trouble;
     pair.box_text = report.error.value_or("the comparison ended early");

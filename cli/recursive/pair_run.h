@@ -28,10 +28,14 @@ struct PairRun {
   std::int64_t differences = 0;
   std::int64_t dropped = 0;
   std::int64_t not_compared = 0;  // of whichever file was longer
-  std::string box_text;           // why the run ended early (trouble)
-  std::string log;                // when wanted: every log line, each ending in \n
-  std::string json;               // when wanted: the document `--json` gives for the pair
-  std::string html;               // when wanted: the pair's section as the HTML report shows it
+  double seconds = 0;             // of audio compared: the frames compared at file 1's rate
+  // The file of tree 1 (2) failed its own checksum.
+  bool checksum_failed1 = false;
+  bool checksum_failed2 = false;
+  std::string box_text;  // why the run ended early (trouble)
+  std::string log;       // when wanted: every log line, each ending in \n
+  std::string json;      // when wanted: the document `--json` gives for the pair
+  std::string html;      // when wanted: the pair's section as the HTML report shows it
 };
 
 // Compares file1 with file2 exactly as `wavtwin-cli FILE1 FILE2` does (with

@@ -161,3 +161,110 @@ Bytes with_total_frames(Bytes flac, std::uint64_t frames) {
     flac[at + i] = static_cast<unsigned char>(field >> (56 - 8 * i));
   return flac;
 }
+
+Bytes with_stored_md5(Bytes flac, const Bytes& md5) {
+  constexpr std::size_t at = 4 + 4 + 18;  // "fLaC", the block header, the fields before it
+  for (std::size_t i = 0; i < 16; ++i) flac.at(at + i) = md5.at(i);
+  return flac;
+}
+
+std::string write_verbatim_flac(const TempDir& dir, const std::string& name, const Pcm& pcm) {
+  const std::string wav = write_plain_wav(dir, name + ".source.wav", pcm);
+  const std::string out = (dir.path() / name).string();
+  must_run({"flac", "--silent", "--force", "--blocksize=4096", "--disable-constant-subframes",
+            "--disable-fixed-subframes", "--max-lpc-order=0", "--no-mid-side", "-o", out, wav});
+  return out;
+}
+
+namespace {
+
+// FLAC's frame CRC-16: polynomial 0x8005, from 0, most significant bit first.
+std::uint16_t flac_crc16(const unsigned char* bytes, std::size_t count) {
+  std::uint16_t crc = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    crc ^= static_cast<std::uint16_t>(bytes[i] << 8);
+    for (int k = 0; k < 8; ++k) {
+      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x8005 : crc << 1);
+    }
+  }
+  return crc;
+}
+
+}  // namespace
+
+Bytes verbatim_frame_changed(Bytes flac, const Pcm& pcm, std::size_t frame, std::size_t count,
+                             bool fix_crc) {
+  // The metadata blocks, to the first frame.
+  std::size_t at = 4;
+  for (bool last = false; !last;) {
+    last = (flac.at(at) & 0x80) != 0;
+    at += 4 + (std::size_t{flac.at(at + 1)} << 16 | std::size_t{flac.at(at + 2)} << 8 |
+               flac.at(at + 3));
+  }
+  // A frame of 4096 16-bit samples per channel: a 6-byte header (the frame
+  // number in one byte, below 128), each subframe a header byte and its
+  // samples, then the CRC-16.
+  const std::size_t frame_size = 6 + pcm.channels * (1 + 4096 * 2) + 2;
+  const std::size_t start = at + frame * frame_size;
+  if (pcm.bits != 16 || frame >= 128 || flac.at(start) != 0xff || flac.at(start + 1) != 0xf8) {
+    throw std::runtime_error("not a verbatim frame where one was looked for");
+  }
+  for (std::size_t i = 0; i < count; ++i) flac.at(start + 7 + 100 + i) ^= 0x5a;
+  if (fix_crc) {
+    const std::uint16_t crc = flac_crc16(flac.data() + start, frame_size - 2);
+    flac.at(start + frame_size - 2) = static_cast<unsigned char>(crc >> 8);
+    flac.at(start + frame_size - 1) = static_cast<unsigned char>(crc & 0xff);
+  }
+  return flac;
+}
+
+std::string md5sum_of(const Bytes& bytes) {
+  TempDir dir;
+  const std::string file = dir.write("bytes", bytes);
+  const ProcessResult r = run_tool({"md5sum", file});
+  if (r.exit_status != 0 || r.out.size() < 32) throw std::runtime_error("md5sum: " + r.err);
+  return r.out.substr(0, 32);
+}
+
+Bytes md5_bytes(const std::string& hex) {
+  Bytes out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return out;
+}
+
+Bytes wav_with_md5_chunk(const Pcm& pcm, bool after_data, const Bytes& stored) {
+  const auto le32 = [](Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  };
+  Bytes chunk = {'M', 'D', '5', ' '};
+  le32(chunk, 16);
+  const Bytes md5 = stored.empty() ? md5_bytes(md5sum_of(pcm.samples)) : stored;
+  chunk.insert(chunk.end(), md5.begin(), md5.end());
+  Bytes fmt = {'f', 'm', 't', ' '};
+  le32(fmt, 16);
+  const auto le16 = [](Bytes& b, std::uint16_t v) {
+    b.push_back(static_cast<unsigned char>(v));
+    b.push_back(static_cast<unsigned char>(v >> 8));
+  };
+  le16(fmt, 1);
+  le16(fmt, pcm.channels);
+  le32(fmt, pcm.sample_rate);
+  le32(fmt, static_cast<std::uint32_t>(pcm.sample_rate * pcm.frame_bytes()));
+  le16(fmt, static_cast<std::uint16_t>(pcm.frame_bytes()));
+  le16(fmt, pcm.bits);
+  Bytes data = {'d', 'a', 't', 'a'};
+  le32(data, static_cast<std::uint32_t>(pcm.samples.size()));
+  data.insert(data.end(), pcm.samples.begin(), pcm.samples.end());
+  if (data.size() % 2 != 0) data.push_back(0);
+  Bytes body = {'W', 'A', 'V', 'E'};
+  body.insert(body.end(), fmt.begin(), fmt.end());
+  if (!after_data) body.insert(body.end(), chunk.begin(), chunk.end());
+  body.insert(body.end(), data.begin(), data.end());
+  if (after_data) body.insert(body.end(), chunk.begin(), chunk.end());
+  Bytes file = {'R', 'I', 'F', 'F'};
+  le32(file, static_cast<std::uint32_t>(body.size()));
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}

@@ -67,5 +67,30 @@ Bytes chunk_moved_first(const Bytes& file, const std::string& id);
 // The same FLAC file with another length in its STREAMINFO block.
 Bytes with_total_frames(Bytes flac, std::uint64_t frames);
 
+// The same FLAC file with another MD5 in its STREAMINFO block (all zeros:
+// none stored), its samples untouched.
+Bytes with_stored_md5(Bytes flac, const Bytes& md5);
+
+// A FLAC file of 16-bit samples, written by `flac` with verbatim subframes
+// only, in frames of 4096 samples: its sample bytes lie in the frames as
+// they are, so that some can be changed in place.
+std::string write_verbatim_flac(const TempDir& dir, const std::string& name, const Pcm& pcm);
+
+// That file with `count` sample bytes of its frame `frame` (from 0) changed
+// in place. With `fix_crc` the frame's CRC-16 is made right again, so that
+// the decoder takes the changed samples as they are (bit rot that a frame's
+// own check misses); without it the decoder sees a broken frame.
+Bytes verbatim_frame_changed(Bytes flac, const Pcm& pcm, std::size_t frame, std::size_t count,
+                             bool fix_crc);
+
+// A canonical WAV file with an `MD5 ` chunk over its data chunk's bytes
+// (as `md5sum` gives it), before the data chunk or after it; `stored` in
+// its place when not empty.
+Bytes wav_with_md5_chunk(const Pcm& pcm, bool after_data, const Bytes& stored = {});
+
+// The MD5 of some bytes, from `md5sum`, in lower-case hex.
+std::string md5sum_of(const Bytes& bytes);
+Bytes md5_bytes(const std::string& hex);
+
 // The whole content of a file as bytes.
 Bytes file_bytes(const std::string& path);

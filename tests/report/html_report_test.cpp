@@ -377,6 +377,7 @@ TEST(HtmlReport, FileTableShowsEachFilesOwnValueInEveryRow) {
                   {{"container", "WAV (Microsoft)", "FLAC (Free Lossless Audio Codec)"},
                    {"encoding", "Signed 16 bit PCM", "Signed 24 bit PCM"},
                    {"sample kind", "int16", "int24"}});
+  expected.push_back({"own checksum", "none stored", "none stored"});
   EXPECT_EQ(table_rows(report, row_count), expected);
   EXPECT_EQ(row_count, expected.size()) << "a row the test does not know";
 }

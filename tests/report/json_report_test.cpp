@@ -295,9 +295,30 @@ TEST(JsonSchema, RejectsDocumentsThatBreakTheSchema) {
     file["container"] = "FLAC (Free Lossless Audio Codec)";
     file["encoding"] = "Signed 24 bit PCM";
     file["sample_kind"] = "int24";
+    file["checksum"] = nullptr;
   }
   decoded["files"][1]["sample_kind"] = "double";
+  decoded["files"][0]["checksum"] = {{"kind", "flac_md5"},
+                                     {"stored", std::string(32, 'a')},
+                                     {"computed", std::string(32, 'b')},
+                                     {"matches", false}};
   ASSERT_THAT(schema_violations(report_schema(), decoded), IsEmpty());
+  // Decoded files always say their checksum, null when none is stored; and
+  // a checksum is of the decoded reader only.
+  const std::vector<std::pair<const char*, std::function<void(json&)>>> checksum_breaks = {
+      {"decoded without checksum", [](json& d) { d["files"][1].erase("checksum"); }},
+      {"checksum in upper case",
+       [](json& d) { d["files"][0]["checksum"]["stored"] = std::string(32, 'A'); }},
+      {"checksum too short",
+       [](json& d) { d["files"][0]["checksum"]["computed"] = std::string(31, 'b'); }},
+      {"unknown checksum kind", [](json& d) { d["files"][0]["checksum"]["kind"] = "sha1"; }},
+      {"checksum without matches", [](json& d) { d["files"][0]["checksum"].erase("matches"); }},
+  };
+  for (const auto& [name, change] : checksum_breaks) {
+    json bad = decoded;
+    change(bad);
+    EXPECT_THAT(schema_violations(report_schema(), bad), testing::Not(IsEmpty())) << name;
+  }
 
   const std::vector<std::pair<const char*, std::function<void(json&)>>> breaks = {
       {"summary without dropped", [](json& d) { d["summary"].erase("dropped"); }},

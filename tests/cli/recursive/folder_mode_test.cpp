@@ -83,7 +83,7 @@ TEST(FolderMode, IdenticalTreesAgree) {
             "same      a.wav\n"
             "same      deep/er/b.WAV\n"
             "total     pairs 2: same 2, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-            "skipped 0, walk trouble 0\n");
+            "skipped 0, walk trouble 0; 0.00 hours of audio compared\n");
   EXPECT_EQ(r.err, "");  // no progress line when standard error is not a terminal
   EXPECT_EQ(r.exit_status, 0);
 }
@@ -136,14 +136,15 @@ TEST(FolderMode, AnyFormatPairsTheOtherContainersToo) {
             "same      take.AIFF\n"
             "differ    take.flac  differences 1, dropped 10, not compared 0\n"
             "total     pairs 3: same 2, differ 1, trouble 0; only in 1: 0, only in 2: 0, "
-            "skipped 0, walk trouble 0\n");
+            "skipped 0, walk trouble 0; checksum failed 0; "
+            "0.00 hours of audio compared\n");
   EXPECT_EQ(any.exit_status, 1);
 
   const ProcessResult wav_only = run_cli({"-r", root1, root2});
   EXPECT_EQ(wav_only.out,
             "same      old.wav\n"
             "total     pairs 1: same 1, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-            "skipped 0, walk trouble 0\n");
+            "skipped 0, walk trouble 0; 0.00 hours of audio compared\n");
   EXPECT_EQ(wav_only.exit_status, 0);
 }
 
@@ -172,7 +173,7 @@ TEST(FolderMode, DifferingPairsAndOneSidedFiles) {
       "only in 1 gone/lost.wav\n"
       "same      same.wav\n"
       "total     pairs 4: same 1, differ 3, trouble 0; only in 1: 1, only in 2: 1, "
-      "skipped 0, walk trouble 0\n";
+      "skipped 0, walk trouble 0; 0.00 hours of audio compared\n";
   EXPECT_EQ(r.out, expected);
   // The single runs themselves found each fault.
   EXPECT_NE(expected.find("corrupted.wav  differences "), std::string::npos);
@@ -227,7 +228,7 @@ TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
   EXPECT_EQ(lines[2], "same      z.wav");
   EXPECT_EQ(lines[3],
             "total     pairs 2: same 1, differ 0, trouble 1; only in 1: 0, only in 2: 0, "
-            "skipped 0, walk trouble 1");
+            "skipped 0, walk trouble 1; 0.00 hours of audio compared");
   EXPECT_EQ(r.exit_status, 2);
 }
 
@@ -260,7 +261,7 @@ TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
       "skipped   y.wav  in 1: symbolic link leading out of the folder, not followed",
       "skipped   z.wav  in 1: symbolic link leading out of the folder, not followed",
       "total     pairs 2: same 2, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-      "skipped 4, walk trouble 3",
+      "skipped 4, walk trouble 3; 0.00 hours of audio compared",
   };
   EXPECT_EQ(lines_of(r.out), expected);
   EXPECT_EQ(r.exit_status, 2);
@@ -285,7 +286,7 @@ TEST(FolderMode, NamesAreShownEscapedNeverRaw) {
             "only in 1 tab\\t\\\\.wav\n"
             "same      with space.wav\n"
             "total     pairs 4: same 4, differ 0, trouble 0; only in 1: 1, only in 2: 0, "
-            "skipped 0, walk trouble 0\n");
+            "skipped 0, walk trouble 0; 0.00 hours of audio compared\n");
   EXPECT_EQ(r.exit_status, 1);
 }
 
@@ -450,7 +451,7 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
   EXPECT_EQ(run_cli({"-r", a, dir.path() / "fifo"}, bounded).out,
             "skipped   x.wav  in 1: a file; in 2: a FIFO, skipped\n"
             "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-            "skipped 1, walk trouble 0\n");
+            "skipped 1, walk trouble 0; 0.00 hours of audio compared\n");
   const ProcessResult missing = run_cli({"-r", a, dir.path() / "missing"});
   EXPECT_NE(missing.out.find("trouble   .  in 2: cannot read folder: No such file or directory\n"),
             std::string::npos)
@@ -485,10 +486,13 @@ TEST(FolderMode, InterruptPrintsTheTotalsSoFar) {
   EXPECT_LT(done, static_cast<std::size_t>(pairs));
   for (std::size_t i = 0; i < done; ++i) EXPECT_EQ(lines[i].rfind("same      ", 0), 0u) << lines[i];
   EXPECT_EQ(lines[done], "interrupted after " + std::to_string(done) + " of 2000 items");
-  EXPECT_EQ(lines[done + 1], "total     pairs " + std::to_string(done) + ": same " +
-                                 std::to_string(done) +
-                                 ", differ 0, trouble 0; only in 1: 0, only in 2: 0, skipped 0, "
-                                 "walk trouble 0");
+  // The hours depend on how many pairs were done.
+  const std::string counts = "total     pairs " + std::to_string(done) + ": same " +
+                             std::to_string(done) +
+                             ", differ 0, trouble 0; only in 1: 0, only in 2: 0, skipped 0, "
+                             "walk trouble 0; ";
+  EXPECT_EQ(lines[done + 1].rfind(counts, 0), 0u) << lines[done + 1];
+  EXPECT_TRUE(lines[done + 1].ends_with(" hours of audio compared")) << lines[done + 1];
 }
 
 // wavtwin-cli with its standard error on a terminal (a pseudo-terminal)

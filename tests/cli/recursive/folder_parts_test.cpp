@@ -147,6 +147,71 @@ TEST(FolderItems, OneLinePerPathWhateverEachTreeHolds) {
   EXPECT_EQ(folder_exit_status(totals), 2);
 }
 
+// With the extensions of --any-format, recordings that no path matches pair
+// by their paths without the extension, one to one; more than one on a side
+// is one trouble line naming them all, never a guess; without the
+// extensions nothing changes.
+TEST(FolderItems, PairsByNameAcrossExtensionsOnlyOneToOne) {
+  using K = TreeEntry::Kind;
+  const auto rec = [](const char* path) { return TreeEntry{K::recording, path, 10, ""}; };
+  const PairingRules by_name{any_format_suffixes()};
+  const struct {
+    std::vector<TreeEntry> tree1, tree2;
+    PairingRules rules;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{rec("d/take1.wav")},
+       {rec("d/take1.flac")},
+       by_name,
+       {"trouble   d/take1.wav  in 2: d/take1.flac  not compared"}},
+      {{rec("d/take1.wav")},
+       {rec("d/take1.flac")},
+       {},
+       {"only in 2 d/take1.flac", "only in 1 d/take1.wav"}},
+      // The same path wins over a name; the other extension stays alone.
+      {{rec("a.wav")},
+       {rec("a.flac"), rec("a.wav")},
+       by_name,
+       {"only in 2 a.flac", "trouble   a.wav  not compared"}},
+      {{rec("A.WAV")}, {rec("A.Flac")}, by_name, {"trouble   A.WAV  in 2: A.Flac  not compared"}},
+      {{rec("take1.wav")},
+       {rec("take1.aiff"), rec("take1.flac")},
+       by_name,
+       {"trouble   take1  more than one file by this name: in 1: take1.wav; in 2: take1.aiff, "
+        "take1.flac"}},
+      {{rec("take1.aiff"), rec("take1.wav")},
+       {rec("take1.flac")},
+       by_name,
+       {"trouble   take1  more than one file by this name: in 1: take1.aiff, take1.wav; in 2: "
+        "take1.flac"}},
+      // Only the extension may differ: not the folder, not the stem.
+      {{rec("x/t.wav"), rec("t1.wav")},
+       {rec("y/t.flac"), rec("t.flac")},
+       by_name,
+       {"only in 2 t.flac", "only in 1 t1.wav", "only in 1 x/t.wav", "only in 2 y/t.flac"}},
+      // An extension -a does not read pairs with nothing.
+      {{rec("n.wav")}, {rec("n.wav.bak")}, by_name, {"only in 1 n.wav", "only in 2 n.wav.bak"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    for (const FolderItem& item : folder_items(c.tree1, c.tree2, c.rules)) {
+      lines.push_back(item_line(item, nullptr));
+    }
+    EXPECT_EQ(lines, c.lines) << c.lines.front();
+  }
+  const std::vector<FolderItem> items = folder_items(
+      {rec("b.wav"), rec("c.wav")}, {rec("b.flac"), rec("c.aiff"), rec("c.flac")}, by_name);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].bytes, 20u);  // both files of the pair
+  EXPECT_EQ(items[1].bytes, 0u);
+  FolderTotals totals;
+  for (const FolderItem& item : items) count_item(totals, item, nullptr);
+  EXPECT_EQ(totals.pairs, 2);
+  EXPECT_EQ(totals.trouble, 2);
+  EXPECT_EQ(totals.only_in_2, 0);
+  EXPECT_EQ(folder_exit_status(totals), 2);
+}
+
 // Items that take very different times, on four threads: each is delivered
 // exactly once, in order, and no thread runs far ahead of the delivery.
 TEST(InOrder, DeliversInOrderWithBoundedLead) {

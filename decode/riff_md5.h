@@ -1,0 +1,24 @@
+// A WAV (or Broadcast WAV) file's `MD5 ` chunk: 16 bytes, the MD5 of the
+// data chunk's bytes, as archive tools write it, before the data chunk or
+// after it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "decode/container_walk.h"
+#include "decode/sample_md5.h"
+
+namespace wavtwin {
+
+struct RiffMd5 {
+  Md5Digest stored{};
+  std::uint64_t data_offset = 0;
+  std::uint64_t data_bytes = 0;  // as far as the file holds them
+};
+
+// Empty when the bytes are not a RIFF WAVE file, or hold no `MD5 ` chunk of
+// 16 bytes or no data chunk.
+std::optional<RiffMd5> find_riff_md5(const ReadAt& read, std::uint64_t size);
+
+}  // namespace wavtwin

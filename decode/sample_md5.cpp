@@ -1,0 +1,100 @@
+#include "decode/sample_md5.h"
+
+#include <algorithm>
+
+namespace wavtwin {
+
+namespace {
+
+// Samples of a 32-bit little-endian word turned into `width` bytes of the
+// value in `bits`: for whole bytes, the top `width` bytes of each word; else
+// the value shifted down and written out.
+std::size_t to_flac_layout(const unsigned char* words, std::size_t samples, int bits,
+                           unsigned char* out) {
+  const auto width = static_cast<std::size_t>((bits + 7) / 8);
+  // The common depths spelled out, so that the compiler sees fixed strides.
+  if (bits == 16) {
+    for (std::size_t i = 0; i < samples; ++i) {
+      out[2 * i] = words[4 * i + 2];
+      out[2 * i + 1] = words[4 * i + 3];
+    }
+    return samples * 2;
+  }
+  if (bits == 24) {
+    for (std::size_t i = 0; i < samples; ++i) {
+      out[3 * i] = words[4 * i + 1];
+      out[3 * i + 1] = words[4 * i + 2];
+      out[3 * i + 2] = words[4 * i + 3];
+    }
+    return samples * 3;
+  }
+  if (bits % 8 == 0) {
+    const std::size_t skip = 4 - width;
+    for (std::size_t i = 0; i < samples; ++i) {
+      for (std::size_t k = 0; k < width; ++k) out[i * width + k] = words[i * 4 + skip + k];
+    }
+    return samples * width;
+  }
+  for (std::size_t i = 0; i < samples; ++i) {
+    const std::uint32_t word = std::uint32_t{words[i * 4]} | std::uint32_t{words[i * 4 + 1]} << 8 |
+                               std::uint32_t{words[i * 4 + 2]} << 16 |
+                               std::uint32_t{words[i * 4 + 3]} << 24;
+    const std::int32_t value = static_cast<std::int32_t>(word) >> (32 - bits);
+    const auto bytes = static_cast<std::uint32_t>(value);
+    for (std::size_t k = 0; k < width; ++k) {
+      out[i * width + k] = static_cast<unsigned char>(bytes >> (8 * k));
+    }
+  }
+  return samples * width;
+}
+
+}  // namespace
+
+SampleMd5 sample_md5_start(const Md5Digest& stored, int bits) {
+  SampleMd5 md5;
+  md5.stored = stored;
+  md5.bits = std::clamp(bits, 1, 32);
+  md5_init(&md5.context);
+  return md5;
+}
+
+void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* bytes,
+                     std::uint64_t count) {
+  if (offset > md5.hashed || offset + count <= md5.hashed) return;
+  const std::uint64_t skip = md5.hashed - offset;
+  const unsigned char* words = bytes + skip;
+  std::uint64_t samples = (count - skip) / 4;
+  md5.hashed += samples * 4;
+  unsigned char piece[4096 * 4];
+  while (samples > 0) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(samples, 4096));
+    const std::size_t out = to_flac_layout(words, n, md5.bits, piece);
+    md5_update(&md5.context, out, piece);
+    words += n * 4;
+    samples -= n;
+  }
+}
+
+Md5Digest sample_md5_digest(SampleMd5& md5) {
+  Md5Digest digest{};
+  md5_digest(&md5.context, digest.size(), digest.data());
+  return digest;
+}
+
+ByteMd5 byte_md5_start() {
+  ByteMd5 md5;
+  md5_init(&md5.context);
+  return md5;
+}
+
+void byte_md5_take(ByteMd5& md5, const unsigned char* bytes, std::uint64_t count) {
+  md5_update(&md5.context, static_cast<std::size_t>(count), bytes);
+}
+
+Md5Digest byte_md5_digest(ByteMd5& md5) {
+  Md5Digest digest{};
+  md5_digest(&md5.context, digest.size(), digest.data());
+  return digest;
+}
+
+}  // namespace wavtwin
