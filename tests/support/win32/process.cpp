@@ -47,7 +47,9 @@ std::wstring environment_with(const std::vector<std::string>& set) {
   }
   for (const std::string& pair : set) {
     const std::wstring wide = utf16_from_utf8(pair);
-    const std::wstring name = wide.substr(0, wide.find(L'=') + 1);
+    const std::size_t equals = wide.find(L'=', 1);
+    if (equals == std::wstring::npos) throw std::invalid_argument("run_process: not NAME=VALUE");
+    const std::wstring name = wide.substr(0, equals + 1);
     std::erase_if(entries, [&](const std::wstring& e) {
       return e.size() >= name.size() && _wcsnicmp(e.c_str(), name.c_str(), name.size()) == 0;
     });
