@@ -42,14 +42,15 @@ windows: deps
 	cmake --build --preset windows --target windows_packages
 
 # The whole suite twice: the normal build, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer (leak detection on).
+# UndefinedBehaviorSanitizer (leak detection on); then the Windows build's
+# suites under wine, some of them held to the programs of build/default.
 test: deps format-check
 	$(MAKE) check PRESET=default
 	$(MAKE) check PRESET=asan
+	$(MAKE) check PRESET=windows
 
-# The Windows build's suites under wine, some of them held to the programs
-# of build/default; not yet part of `make test` (the window's test under
-# wine is not yet steady on a loaded machine).
+# The Windows build's suites alone (they need build/default for the tests
+# that hold the Windows programs to the Linux ones, and skip those without).
 test-windows: deps
 	$(MAKE) check PRESET=windows
 

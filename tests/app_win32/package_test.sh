@@ -28,7 +28,9 @@ base=$(basename "$zip" .zip)
 # The archive: one folder named as the archive, the programs and the texts.
 listing=$(unzip -Z1 "$zip" | sort)
 expected=$(printf '%s\n' "$base/LICENSE.txt" "$base/README.txt" "$base/wavtwin.exe")
-if unzip -Z1 "$zip" | grep -q 'wavtwin-cli.exe'; then
+# (grep -q on the listing itself: in a pipe, its early exit would fail the
+# pipe under pipefail whenever unzip had more to write.)
+if grep -q 'wavtwin-cli.exe' <<<"$listing"; then
   expected=$(printf '%s\n%s\n' "$expected" "$base/wavtwin-cli.exe" | sort)
 fi
 [ "$listing" = "$(sort <<<"$expected")" ] || fail "the archive holds: $listing"

@@ -17,8 +17,8 @@ BOOL CALLBACK match(HWND window, LPARAM lparam) {
   GetWindowThreadProcessId(window, &process);
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
-  if (process == s->process && std::wstring(name) == s->class_name && IsWindowVisible(window) &&
-      (s->owner == nullptr || GetWindow(window, GW_OWNER) == s->owner)) {
+  if ((s->process == 0 || process == s->process) && std::wstring(name) == s->class_name &&
+      IsWindowVisible(window) && (s->owner == nullptr || GetWindow(window, GW_OWNER) == s->owner)) {
     s->found = window;
     return FALSE;
   }
@@ -47,8 +47,8 @@ WindowProcess::WindowProcess(const std::wstring& program, const std::wstring& ar
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.c_str(), &startup, &process_))
     throw std::runtime_error("wavtwin.exe cannot be started");
-  WaitForInputIdle(process_.hProcess, 20000);
-  form_ = wait_for_window(process_.dwProcessId, L"TForm1", nullptr, 20000);
+  WaitForInputIdle(process_.hProcess, patience);
+  form_ = wait_for_window(process_.dwProcessId, L"TForm1", nullptr, patience);
   if (form_ == nullptr) throw std::runtime_error("the window of wavtwin.exe did not come up");
 }
 
@@ -68,22 +68,37 @@ long WindowProcess::exit_code(DWORD milliseconds) {
   return static_cast<long>(code);
 }
 
+namespace {
+
+// A message sent to another process's window, asked again while that
+// process is too busy to take it: SendMessageTimeoutW gives up on a thread
+// that has not looked at its queue for a few seconds, which a loaded
+// machine makes happen between two perfectly good steps.
+bool send_patiently(HWND window, UINT message, WPARAM wparam, LPARAM lparam, DWORD_PTR& answer) {
+  return wait_until(
+      [&] {
+        return SendMessageTimeoutW(window, message, wparam, lparam, SMTO_NORMAL, 5000, &answer) !=
+               0;
+      },
+      patience);
+}
+
+}  // namespace
+
 std::wstring text_of(HWND window) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 20000, &length))
-    return L"<no answer>";
+  if (!send_patiently(window, WM_GETTEXTLENGTH, 0, 0, length)) return L"<no answer>";
   std::wstring text(length + 1, L'\0');
   DWORD_PTR got = 0;
-  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                      SMTO_ABORTIFHUNG, 20000, &got);
+  if (!send_patiently(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), got))
+    return L"<no answer>";
   text.resize(got);
   return text;
 }
 
 void set_text(HWND window, const std::wstring& text) {
   DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
-                      SMTO_ABORTIFHUNG, 20000, &ignored);
+  send_patiently(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), ignored);
 }
 
 void post_click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }

@@ -32,12 +32,14 @@ class WindowProcess {
   HWND form_ = nullptr;
 };
 
-// A top-level window of `process` of the class, owned by `owner` when that
-// is given; null when none comes within `milliseconds`.
+// A visible top-level window of the class, of `process` (any process when
+// 0) and owned by `owner` when that is given; null when none comes within
+// `milliseconds`.
 HWND wait_for_window(DWORD process, const wchar_t* class_name, HWND owner, DWORD milliseconds);
 
 // The text of any window, through WM_GETTEXT, which the system carries
-// between processes.
+// between processes; asked again while the window is busy, up to
+// `patience`, and "<no answer>" after that.
 std::wstring text_of(HWND window);
 void set_text(HWND window, const std::wstring& text);
 
@@ -51,6 +53,11 @@ std::vector<std::wstring> lines_of(const std::wstring& text);
 // The visible texts of a message box's static controls, joined.
 std::wstring message_box_text(HWND box);
 bool message_box_has_icon(HWND box);
+
+// The longest any one step of the window may take before a test gives up:
+// wine on a loaded machine can take tens of seconds to start a program or
+// answer a message, so every wait polls for its state up to this long.
+constexpr DWORD patience = 120000;
 
 // Waits until `done` holds, or `milliseconds` have passed; whether it holds.
 template <typename Done>

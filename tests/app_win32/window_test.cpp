@@ -70,22 +70,22 @@ std::vector<std::wstring> log_of(const WindowProcess& w) {
 // The log once it holds `count` lines or more (a run writes its lines as it
 // goes, and the driver reads from another process).
 std::vector<std::wstring> log_with(const WindowProcess& w, std::size_t count) {
-  wait_until([&] { return log_of(w).size() >= count; }, 20000);
+  wait_until([&] { return log_of(w).size() >= count; }, patience);
   return log_of(w);
 }
 
 HWND wait_for_box(const WindowProcess& w) {
-  return wait_for_window(w.id(), L"#32770", w.form(), 20000);
+  return wait_for_window(w.id(), L"#32770", w.form(), patience);
 }
 
 void close_box(HWND box) {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  wait_until([&] { return !IsWindow(box); }, 10000);
+  wait_until([&] { return !IsWindow(box); }, patience);
 }
 
 void exit_with_status_0(WindowProcess& w) {
   post_click(w.control(IDC_CANCEL_BUTTON));
-  EXPECT_EQ(w.exit_code(20000), 0);
+  EXPECT_EQ(w.exit_code(patience), 0);
 }
 
 void compare(const WindowProcess& w, const std::string& file1, const std::string& file2) {
@@ -232,7 +232,7 @@ TEST(Window, CommandLineFillsTheBoxesAndEnterCompares) {
   PostMessageW(w.control(IDC_FILE1), WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_EQ(log_with(w, linux.log.size()), linux.log);
   PostMessageW(w.control(IDC_FILE2), WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_EQ(w.exit_code(20000), 0) << "Esc ends the program";
+  EXPECT_EQ(w.exit_code(patience), 0) << "Esc ends the program";
 }
 
 HWND focus_of(const WindowProcess& w) {
@@ -246,12 +246,12 @@ HWND focus_of(const WindowProcess& w) {
 // Tab goes through every control in order, the log included and left again.
 TEST(Window, TabGoesThroughTheControlsInOrder) {
   WindowProcess w(window_exe(), L"", pairs());
-  ASSERT_TRUE(wait_until([&] { return focus_of(w) == w.control(IDC_FILE1); }, 10000))
+  ASSERT_TRUE(wait_until([&] { return focus_of(w) == w.control(IDC_FILE1); }, patience))
       << "the focus is not in file1";
   for (const int next : {IDC_FILE2, IDC_LOG_VIEW, IDC_EXECUTE_BUTTON, IDC_CANCEL_BUTTON,
                          IDC_FILE_1_REF, IDC_FILE_2_REF, IDC_FILE1}) {
     PostMessageW(focus_of(w), WM_KEYDOWN, VK_TAB, 0);
-    EXPECT_TRUE(wait_until([&] { return focus_of(w) == w.control(next); }, 10000))
+    EXPECT_TRUE(wait_until([&] { return focus_of(w) == w.control(next); }, patience))
         << "Tab did not reach " << next;
   }
   exit_with_status_0(w);
@@ -284,7 +284,7 @@ TEST(Window, ExitDuringARunEndsOnceTheRunHasReturned) {
   WindowProcess w(window_exe(), L"original.wav damaged.wav", pairs());
   post_click(w.control(IDC_EXECUTE_BUTTON));
   post_click(w.control(IDC_CANCEL_BUTTON));
-  EXPECT_EQ(w.exit_code(20000), 0);
+  EXPECT_EQ(w.exit_code(patience), 0);
 }
 
 // The shared dialog: WAV files, full paths, and each time it opens on the
@@ -303,7 +303,7 @@ TEST(Window, BrowseChoosesAFileAndStartsFromTheLastChoice) {
   ASSERT_NE(name, nullptr);
   set_text(name, chosen);
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(wait_until([&] { return !IsWindow(dialog); }, 20000));
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(dialog); }, patience));
   EXPECT_EQ(text_of(w.control(IDC_FILE1)), chosen);
 
   post_click(w.control(IDC_FILE_2_REF));
@@ -314,14 +314,45 @@ TEST(Window, BrowseChoosesAFileAndStartsFromTheLastChoice) {
   ASSERT_NE(name, nullptr);
   EXPECT_NE(text_of(name).find(L"dropped.wav"), std::wstring::npos) << "starts on the last file";
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(wait_until([&] { return !IsWindow(dialog); }, 20000));
+  ASSERT_TRUE(wait_until([&] { return !IsWindow(dialog); }, patience));
   EXPECT_EQ(text_of(w.control(IDC_FILE2)), L"") << "cancel changes nothing";
   exit_with_status_0(w);
+}
+
+// For the screenshot, a window that a user's keys drive: waits until some
+// wavtwin.exe window has the focus in file1 ("focus"), or until its log
+// holds the lines of the Linux program's answer on the pair NAME ("log").
+int await_window(const std::string& state, const std::string& name) {
+  const HWND form = wait_for_window(0, L"TForm1", nullptr, patience);
+  if (form == nullptr) return 1;
+  const DWORD thread = GetWindowThreadProcessId(form, nullptr);
+  if (state == "focus") {
+    return wait_until(
+               [&] {
+                 GUITHREADINFO info{};
+                 info.cbSize = sizeof info;
+                 return GetForegroundWindow() == form && GetGUIThreadInfo(thread, &info) &&
+                        info.hwndFocus == GetDlgItem(form, IDC_FILE1);
+               },
+               patience)
+               ? 0
+               : 1;
+  }
+  const std::size_t count = linux_answer(name).log.size();
+  const bool logged = wait_until(
+      [&] { return lines_of(text_of(GetDlgItem(form, IDC_LOG_VIEW))).size() >= count; }, patience);
+  // Painted, not only held: the screenshot is taken next.
+  RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  return logged ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--await") {
+    if (pairs().empty()) return 2;
+    return await_window(argv[2], argc > 3 ? argv[3] : "");
+  }
   if (argc == 3 && std::string(argv[1]) == "--make-pairs") {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);

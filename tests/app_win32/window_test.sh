@@ -61,15 +61,16 @@ if [ -n "$screenshot" ]; then
   # keyboard of the X server, the log drawn; Esc then ends it.
   (cd "$work" && exec "$wine_run" "$wavtwin" original.wav damaged.wav) &
   pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Wavtwin$' | head -n 1)
-  timeout 20 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  sleep 1
+  window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Wavtwin$' | head -n 1)
+  timeout 120 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) "$wine_run" "$window_test" --await focus
   xdotool key --window "$window" Return
-  sleep 3
+  WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
+    "$wine_run" "$window_test" --await log drop_and_corruption
   xwd -root -silent >"$screenshot"
   xdotool key --window "$window" Escape
   status=0
-  timeout 20 tail --pid="$pid" -f /dev/null || status=$?
+  timeout 120 tail --pid="$pid" -f /dev/null || status=$?
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || { echo "window_test: Esc did not end the window with status 0" >&2; exit 1; }
 fi

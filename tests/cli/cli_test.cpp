@@ -1,9 +1,6 @@
 // wavtwin-cli as a user runs it: its standard output, standard error and exit
 // status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -22,6 +20,16 @@ std::size_t count_of(const std::string& text, const std::string& part) {
     ++count;
   }
   return count;
+}
+
+// Words for bash, each in single quotes.
+std::string shell_words(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) {
+    if (!line.empty()) line += ' ';
+    line.append(1, '\'').append(word).append(1, '\'');
+  }
+  return line;
 }
 
 // The example pair that `make demo` compares, and the log every user sees
@@ -171,19 +179,21 @@ TEST(Cli, HelpVersionAndUsageErrors) {
 // A full disk is trouble that the user must hear of, whichever output it
 // strikes: the log on standard output or the HTML report.
 TEST(Cli, AFullDiskIsAWriteErrorAndStatusTwo) {
+  if (host_is_windows()) GTEST_SKIP() << "needs bash and /dev/full";
   TempDir dir;
   const Bytes s = noise(300, 4);
   const std::string a = dir.write("a.wav", WavFixture{.samples = s});
   const std::string b = dir.write("b.wav", WavFixture{.samples = corrupt(s, 500, 501)});
   const std::string err = (dir.path() / "err").string();
+  const std::string to_err = " 2>" + shell_words({err});
   const struct {
     const char* name;
     std::string command, message;
   } cases[] = {
-      {"the log", "'" + cli_path() + "' '" + a + "' '" + b + "' >/dev/full 2>'" + err + "'",
+      {"the log", shell_words({cli_path(), a, b}) + " >/dev/full" + to_err,
        "wavtwin-cli: write error: No space left on device\n"},
       {"the report",
-       "'" + cli_path() + "' --html /dev/full '" + a + "' '" + b + "' >/dev/null 2>'" + err + "'",
+       shell_words({cli_path(), "--html", "/dev/full", a, b}) + " >/dev/null" + to_err,
        "wavtwin-cli: cannot write '/dev/full': No space left on device\n"},
   };
   for (const auto& c : cases) {
@@ -198,6 +208,7 @@ TEST(Cli, AFullDiskIsAWriteErrorAndStatusTwo) {
 }
 
 TEST(Cli, AClosedPipeEndsItQuietly) {
+  if (host_is_windows()) GTEST_SKIP() << "needs bash and head";
   TempDir dir;
   // Thousands of differences, a log far larger than a pipe holds, so that
   // there is output left to write after `head` has gone.
@@ -210,7 +221,7 @@ TEST(Cli, AClosedPipeEndsItQuietly) {
                               (dir.path() / "err").string() + " | head -n 2 >/dev/null";
   EXPECT_EQ(run_process({"/bin/bash", "-c", command}).exit_status, 2)
       << "a closed pipe is trouble, not a signal";
-  std::FILE* err = std::fopen((dir.path() / "err").c_str(), "r");
+  std::FILE* err = std::fopen((dir.path() / "err").string().c_str(), "r");
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(std::fgetc(err), EOF) << "nothing on standard error";
   std::fclose(err);
@@ -223,6 +234,7 @@ TEST(Cli, AClosedPipeEndsItQuietly) {
 // read through the decoder (-a), which takes longer over each frame than
 // the plain reader; it is made longer until the line has had time to appear.
 TEST(Cli, TheProgressLineIsErasedWhenTheRunEnds) {
+  if (host_is_windows()) GTEST_SKIP() << "needs a pseudo-terminal and --any-format";
   TempDir dir;
   const std::string name = (dir.path() / "long.wav").string();
   const std::string erase = "\r\x1b[K";

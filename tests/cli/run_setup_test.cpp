@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/host.h"
 #include "tests/support/wav_fixture.h"
 
 using namespace wavtwin;
@@ -71,6 +72,7 @@ TEST(RunSetup, AStoppedRunEndsWithoutAnotherEventAndSaysSo) {
 // A failure kept for the owner leaves the program running with its errno;
 // the other policy ends the program with status 2 and the message.
 TEST(Output, AFailedWriteIsKeptOrEndsTheProgram) {
+  if (host_is_windows()) GTEST_SKIP() << "needs /dev/full";
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   Output kept(full, OnWriteFailure::keep_error);
@@ -87,7 +89,9 @@ TEST(Output, AFailedWriteIsKeptOrEndsTheProgram) {
         ends.write_line("a line");
       },
       ::testing::ExitedWithCode(2), "^wavtwin-cli: write error: No space left on device\n$");
+}
 
+TEST(Output, IntoMemoryNothingFails) {
   std::string text;
   Output memory(text);
   memory.put("a");

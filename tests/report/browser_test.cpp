@@ -10,6 +10,7 @@
 
 #include "tests/report/html_sections.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -33,6 +34,7 @@ std::uint32_t big_endian32(const std::string& bytes, std::size_t at) {
 }
 
 TEST(Browser, OpensTheHtmlReportAndTakesAScreenshot) {
+  if (host_is_windows()) GTEST_SKIP() << "the headless browser is Linux's";
   if (!std::filesystem::exists(chromium)) {
     GTEST_SKIP() << chromium << " is not installed (scripts/packages/report-browser.txt lists it; "
                  << "run scripts/install-deps as root)";

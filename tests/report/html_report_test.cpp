@@ -7,7 +7,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <regex>
@@ -18,6 +17,7 @@
 #include "report/report_collector.h"
 #include "tests/report/html_sections.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -101,6 +101,7 @@ TEST(HtmlReport, ExamplePairHasAPictureAndTheLogLinesOfEachDifference) {
 // The format tag comes from the header as it is read, so a file that
 // arrives through a pipe is drawn as a regular file is.
 TEST(HtmlReport, AFileThroughAPipeIsDrawnAsAFileIs) {
+  if (host_is_windows()) GTEST_SKIP() << "needs bash and /dev/fd";
   TempDir dir;
   const PairFiles pair = write_example_pair(dir);
   const std::string plain_report = (dir.path() / "plain.html").string();
@@ -217,6 +218,7 @@ TEST(HtmlReport, NeverWritesOverAnInputAndRefusesUnwritablePaths) {
 }
 
 TEST(HtmlReport, AReaderThatGoesAwayStillLeavesAWholeReport) {
+  if (host_is_windows()) GTEST_SKIP() << "needs bash and head";
   TempDir dir;
   // Far more log than a pipe holds, so that writing goes on after `head` has
   // gone.
@@ -301,6 +303,7 @@ std::string report_read_in_blocks(const PairFiles& pair, std::uint64_t block_byt
 // needs the 200 frames after the point of agreement, 32,750 frames ahead of
 // the difference, and gets them as a run that holds both files whole does.
 TEST(HtmlReport, ADropNearTheReachIsDrawnAsFromTheWholeFile) {
+  if (host_is_windows()) GTEST_SKIP() << "seven-byte reads of the pair take wine minutes";
   TempDir dir;
   const Bytes original = noise(80000, 4, 3);
   const PairFiles pair = {

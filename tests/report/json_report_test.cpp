@@ -9,6 +9,7 @@
 #include "log/log_text.h"
 #include "tests/report/json_schema.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 
 using namespace wavtwin;
@@ -266,6 +267,7 @@ TEST(JsonReport, RefusedCommandLinesAnswerInJsonOnlyWhenAskedTo) {
 }
 
 TEST(JsonReport, NamesThatAreNotUtf8StillGiveValidJson) {
+  if (host_is_windows()) GTEST_SKIP() << "Windows names are UTF-16: none is not UTF-8";
   TempDir dir;
   const PairFiles pair = write_pair(dir, {});
   const std::string latin1 = (dir.path() / "caf\xE9.wav").string();

@@ -1,11 +1,13 @@
 #include "wav/byte_order.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "tests/support/fed_pipe.h"
+#include "tests/support/host.h"
 
 using namespace wavtwin;
 
@@ -93,7 +95,7 @@ TEST(StreamWriters, WriteEveryByteInOrder) {
 }
 
 TEST(StreamWriters, FailedWriteGivesZero) {
-  std::FILE* read_only = std::fopen("/dev/null", "r");
+  std::FILE* read_only = std::fopen(host_is_windows() ? "NUL" : "/dev/null", "r");
   ASSERT_NE(read_only, nullptr);
   EXPECT_EQ(write_le16(1, read_only), 0);
   EXPECT_EQ(write_le32(1, read_only), 0);
@@ -158,12 +160,9 @@ TEST(SkipBytes, SeeksAFileAndConsumesAPipe) {
   EXPECT_EQ(std::ftell(file.get()), 4);
   EXPECT_EQ(std::fgetc(file.get()), 5);
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const unsigned char bytes[] = {1, 2, 3, 4, 5, 6};
-  ASSERT_EQ(write(fds[1], bytes, sizeof bytes), 6);
-  close(fds[1]);
-  std::FILE* pipe_in = fdopen(fds[0], "rb");
+  FedPipe pipe({1, 2, 3, 4, 5, 6});
+  std::FILE* pipe_in = pipe.take_stream();
+  ASSERT_NE(pipe_in, nullptr);
   EXPECT_EQ(skip_bytes(pipe_in, 4), 0);
   EXPECT_EQ(std::fgetc(pipe_in), 5);
   EXPECT_NE(skip_bytes(pipe_in, 4), 0) << "one byte was left, not four";

@@ -1,12 +1,12 @@
 #include "wav/wav_header.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "tests/support/descriptors.h"
+#include "tests/support/fed_pipe.h"
+#include "tests/support/host.h"
 #include "tests/support/wav_fixture.h"
 
 using namespace wavtwin;
@@ -186,7 +186,7 @@ TEST(WavOpen, RefusesNamesThatCannotBeOpenedAndTheRecordStaysUsable) {
   EXPECT_FALSE(wav_open(""));
   const Result<WavFile> missing = wav_open((dir.path() / "missing.wav").string());
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.why(), "No such file or directory");
+  EXPECT_EQ(missing.why(), missing_file_text());
   const std::string good = dir.write("good.wav", WavFixture{.samples = noise(3, 4)});
   const Result<WavFile> opened = wav_open(good);
   ASSERT_TRUE(opened);
@@ -196,18 +196,9 @@ TEST(WavOpen, RefusesNamesThatCannotBeOpenedAndTheRecordStaysUsable) {
 TEST(WavReadHeader, ReadsFromAPipeWithoutSeeking) {
   const Bytes file = wav_bytes(
       {.before_data = {{"LIST", Bytes(70000, 3)}, {"odd ", Bytes(5, 1)}}, .samples = noise(8, 4)});
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
   // The pipe holds less than the file, so a writer keeps it filled.
-  const pid_t writer = fork();
-  if (writer == 0) {
-    close(fds[0]);
-    const ssize_t ignored = write(fds[1], file.data(), file.size());
-    (void)ignored;
-    _exit(0);
-  }
-  close(fds[1]);
-  const PlatformFile stream(fds[0]);
+  FedPipe pipe(file);
+  const PlatformFile stream = pipe.take_file();
   const Result<WavHeader> header = wav_read_header(stream);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->data_offset, file.size() - 32);
@@ -215,7 +206,6 @@ TEST(WavReadHeader, ReadsFromAPipeWithoutSeeking) {
   unsigned char first[4];
   ASSERT_EQ(read_on(stream, first, 4), 4);
   EXPECT_EQ(Bytes(first, first + 4), slice(noise(8, 4), 0, 4));
-  waitpid(writer, nullptr, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(FolderModeOutput, AClosedPipeOrAFullDiskIsStatusTwo) {
+  if (host_is_windows()) GTEST_SKIP() << "needs bash, head and /dev/full";
   TempDir dir;
   const fs::path a = dir.path() / "a";
   const fs::path b = dir.path() / "b";

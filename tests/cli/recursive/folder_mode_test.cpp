@@ -2,10 +2,6 @@
 // test: what it prints for each kind of pair and each kind of bad tree, its
 // JSON and HTML, its exit status, and an interruption part-way.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/cli/recursive/folder_trees.h"
 #include "tests/report/json_schema.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -22,22 +20,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-
-// A tree as path -> file bytes, written under a root.
-using Tree = std::map<std::string, Bytes>;
-
-void write_tree(const fs::path& root, const Tree& tree) {
-  fs::create_directories(root);
-  for (const auto& [path, bytes] : tree) {
-    const fs::path file = root / path;
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-}
-
-Bytes recording(const Bytes& samples) { return wav_bytes(stereo16(samples)); }
 
 // 2000 frames of noise, and copies of it that went wrong in one way each.
 const Bytes original = noise(2000, 4, 7);
@@ -86,66 +68,6 @@ TEST(FolderMode, IdenticalTreesAgree) {
             "skipped 0, walk trouble 0; 0.00 hours of audio compared\n");
   EXPECT_EQ(r.err, "");  // no progress line when standard error is not a terminal
   EXPECT_EQ(r.exit_status, 0);
-}
-
-// 16-bit stereo samples in another container, as libsndfile writes it.
-Bytes sound_file(const fs::path& scratch, int format, const Bytes& samples) {
-  SF_INFO info{};
-  info.samplerate = 44100;
-  info.channels = 2;
-  info.format = format | SF_FORMAT_PCM_16;
-  const fs::path path = scratch / "written";
-  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (sf == nullptr) return {};
-  std::vector<short> values(samples.size() / 2);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    values[i] = static_cast<short>(samples[2 * i] | samples[2 * i + 1] << 8);
-  }
-  sf_writef_short(sf, values.data(), static_cast<sf_count_t>(values.size() / 2));
-  sf_close(sf);
-  std::ifstream in(path, std::ios::binary);
-  const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  in.close();
-  fs::remove(path);
-  return bytes;
-}
-
-// With --any-format the other containers are recordings too, paired by the
-// same path and compared by their samples; without it only WAV files are.
-TEST(FolderMode, AnyFormatPairsTheOtherContainersToo) {
-  TempDir dir;
-  const Bytes flac = sound_file(dir.path(), SF_FORMAT_FLAC, original);
-  const Bytes flac_dropped = sound_file(dir.path(), SF_FORMAT_FLAC, dropped);
-  const Bytes aiff = sound_file(dir.path(), SF_FORMAT_AIFF, original);
-  ASSERT_FALSE(flac.empty() || flac_dropped.empty() || aiff.empty());
-  const Tree common = {{"old.wav", recording(original)},
-                       {"take.AIFF", aiff},
-                       {"song.mp3", Bytes{'I', 'D', '3'}}};  // lossy: not a recording
-  Tree one = common;
-  Tree two = common;
-  one["take.flac"] = flac;
-  two["take.flac"] = flac_dropped;
-  write_tree(dir.path() / "1", one);
-  write_tree(dir.path() / "2", two);
-  const std::string root1 = (dir.path() / "1").string();
-  const std::string root2 = (dir.path() / "2").string();
-
-  const ProcessResult any = run_cli({"-r", "-a", root1, root2});
-  EXPECT_EQ(any.out,
-            "same      old.wav\n"
-            "same      take.AIFF\n"
-            "differ    take.flac  differences 1, dropped 10, not compared 0\n"
-            "total     pairs 3: same 2, differ 1, trouble 0; only in 1: 0, only in 2: 0, "
-            "skipped 0, walk trouble 0; checksum failed 0; "
-            "0.00 hours of audio compared\n");
-  EXPECT_EQ(any.exit_status, 1);
-
-  const ProcessResult wav_only = run_cli({"-r", root1, root2});
-  EXPECT_EQ(wav_only.out,
-            "same      old.wav\n"
-            "total     pairs 1: same 1, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-            "skipped 0, walk trouble 0; 0.00 hours of audio compared\n");
-  EXPECT_EQ(wav_only.exit_status, 0);
 }
 
 // Each way a copy can go wrong, beside files that only one side holds: the
@@ -201,10 +123,14 @@ TEST(FolderMode, DifferingPairsAndOneSidedFiles) {
 
 // Root reads everything, so the unreadable parts are tried as nobody.
 TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
+  if (host_is_windows()) GTEST_SKIP() << "needs file modes and another user";
   TempDir dir;
   ProcessOptions options;
-  options.as_nobody = geteuid() == 0;
-  chmod(dir.path().c_str(), 0755);
+  options.as_nobody = running_as_root();
+  const fs::perms open_folder = fs::perms::owner_all | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec;
+  fs::permissions(dir.path(), open_folder);
   const fs::path a = dir.path() / "a";
   const fs::path b = dir.path() / "b";
   const Tree tree = {{"closed/x.wav", recording(original)},
@@ -212,10 +138,10 @@ TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
                      {"z.wav", recording(original)}};
   write_tree(a, tree);
   write_tree(b, tree);
-  chmod((a / "locked.wav").c_str(), 0);
-  chmod((a / "closed").c_str(), 0);
+  fs::permissions(a / "locked.wav", fs::perms::none);
+  fs::permissions(a / "closed", fs::perms::none);
   const ProcessResult r = run_cli({"-r", a.string(), b.string()}, options);
-  chmod((a / "closed").c_str(), 0755);
+  fs::permissions(a / "closed", open_folder);
   if (options.as_nobody && r.exit_status == 127) GTEST_SKIP() << "cannot run as nobody: " << r.err;
   const std::vector<std::string> lines = lines_of(r.out);
   ASSERT_EQ(lines.size(), 4u) << r.out;
@@ -233,6 +159,7 @@ TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
 }
 
 TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
+  if (host_is_windows()) GTEST_SKIP() << "needs symbolic links and FIFOs as Linux has them";
   TempDir dir;
   const fs::path a = dir.path() / "a";
   const fs::path b = dir.path() / "b";
@@ -247,7 +174,7 @@ TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
   // A neighbour whose name starts with the root's: still outside it.
   write_tree(dir.path() / "a2", {{"y.wav", recording(original)}});
   fs::create_symlink("../a2/y.wav", a / "z.wav");
-  ASSERT_EQ(mkfifo((a / "pipe.wav").c_str(), 0644), 0);
+  ASSERT_TRUE(make_fifo(a / "pipe.wav"));
 
   const ProcessResult r = run_cli({"-r", "-j", "2", a.string(), b.string()});
   const std::vector<std::string> expected = {
@@ -268,6 +195,8 @@ TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
 }
 
 TEST(FolderMode, NamesAreShownEscapedNeverRaw) {
+  if (host_is_windows())
+    GTEST_SKIP() << "Windows names hold no control characters, nor bytes that are not UTF-8";
   TempDir dir;
   const fs::path a = dir.path() / "a";
   const fs::path b = dir.path() / "b";
@@ -324,6 +253,7 @@ TEST(FolderMode, OutputDoesNotDependOnTheNumberOfJobs) {
 // The document validates against its schema, each pair's report against the
 // single pair's schema, and it tells what the lines tell.
 TEST(FolderMode, JsonFollowsItsSchema) {
+  if (host_is_windows()) GTEST_SKIP() << "needs a FIFO and a name that is not UTF-8";
   TempDir dir;
   const fs::path a = dir.path() / "a";
   const fs::path b = dir.path() / "b";
@@ -337,7 +267,7 @@ TEST(FolderMode, JsonFollowsItsSchema) {
                  {"same.wav", recording(original)},
                  {"junk.wav", Bytes{'n', 'o', 't'}},
                  {"nest.wav/inner.wav", recording(original)}});
-  ASSERT_EQ(mkfifo((b / "pipe.wav").c_str(), 0644), 0);
+  ASSERT_TRUE(make_fifo(b / "pipe.wav"));
   const ProcessResult r = run_cli({"-r", "--json", a.string(), b.string()});
   EXPECT_EQ(r.exit_status, 2);
   const json doc = json::parse(r.out);
@@ -380,13 +310,20 @@ TEST(FolderMode, JsonFollowsItsSchema) {
 }
 
 TEST(FolderMode, HtmlHasEveryItemAndASectionForEachDifferingPair) {
+  // A name with markup in it, escaped on the page; Windows names hold no <
+  // or >, so there an ampersand is the markup.
+  struct MarkedUp {
+    std::string raw, name, escaped;
+  };
+  const MarkedUp marked_up = host_is_windows() ? MarkedUp{"x&y", "x&y.wav", "x&amp;y.wav"}
+                                               : MarkedUp{"x<y>", "x<y>.wav", "x&lt;y&gt;.wav"};
   TempDir dir;
   const fs::path a = dir.path() / "a";
   const fs::path b = dir.path() / "b";
   write_tree(a, {{"c.wav", recording(original)},
                  {"d.wav", recording(original)},
                  {"s.wav", recording(original)},
-                 {"x<y>.wav", recording(original)}});
+                 {marked_up.name, recording(original)}});
   write_tree(b, {{"c.wav", recording(corrupted)},
                  {"d.wav", recording(dropped)},
                  {"s.wav", recording(original)}});
@@ -406,8 +343,8 @@ TEST(FolderMode, HtmlHasEveryItemAndASectionForEachDifferingPair) {
   EXPECT_EQ(count("<svg"), 2u);                     // one difference drawn in each
   EXPECT_NE(html.find("id=\"pair-0-difference-1\""), std::string::npos);
   EXPECT_NE(html.find("id=\"pair-1-difference-1\""), std::string::npos);
-  EXPECT_NE(html.find("x&lt;y&gt;.wav"), std::string::npos);
-  EXPECT_EQ(html.find("x<y>"), std::string::npos);
+  EXPECT_NE(html.find(marked_up.escaped), std::string::npos);
+  EXPECT_EQ(html.find(marked_up.raw), std::string::npos);
   EXPECT_EQ(html.rfind("</body></html>\n"), html.size() - 15);
   // The lines on standard output are there as without --html.
   EXPECT_NE(r.out.find("differ    c.wav  differences "), std::string::npos);
@@ -421,24 +358,22 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
   write_tree(dir.path() / "differ", {{"x.wav", recording(dropped)}});
   write_tree(dir.path() / "more", {{"x.wav", recording(original)}, {"y.wav", recording(original)}});
   write_tree(dir.path() / "junk", {{"x.wav", Bytes{'j'}}});
-  // A FIFO in tree 2 where tree 1 has a file: never opened, so never waited on.
-  fs::create_directory(dir.path() / "fifo");
-  ASSERT_EQ(mkfifo((dir.path() / "fifo" / "x.wav").c_str(), 0644), 0);
+  const std::string folder = a.string();
+  const auto at = [&](const fs::path& name) { return (dir.path() / name).string(); };
   const struct {
     std::vector<std::string> args;
     int status;
     std::string err;  // the start of standard error
   } cases[] = {
-      {{"-r", a, dir.path() / "same"}, 0, ""},
-      {{"-r", a, dir.path() / "differ"}, 1, ""},
-      {{"-r", a, dir.path() / "more"}, 1, ""},
-      {{"-r", a, dir.path() / "junk"}, 2, ""},
-      {{"-r", a, dir.path() / "fifo"}, 1, ""},
-      {{"-r", a, dir.path() / "missing"}, 2, ""},
-      {{"-r", a, dir.path() / "same" / "x.wav"}, 2, ""},  // a file is not a folder
-      {{"-j", "2", a, dir.path() / "same"}, 2, "wavtwin-cli: option '-j' needs '--recursive'"},
-      {{"-r", "-j", "0", a, a}, 2, "wavtwin-cli: the number of jobs must be at least 1"},
-      {{"-r", "--jobs=two", a, a}, 2, "wavtwin-cli: invalid number of jobs 'two'"},
+      {{"-r", folder, at("same")}, 0, ""},
+      {{"-r", folder, at("differ")}, 1, ""},
+      {{"-r", folder, at("more")}, 1, ""},
+      {{"-r", folder, at("junk")}, 2, ""},
+      {{"-r", folder, at("missing")}, 2, ""},
+      {{"-r", folder, at("same/x.wav")}, 2, ""},  // a file is not a folder
+      {{"-j", "2", folder, at("same")}, 2, "wavtwin-cli: option '-j' needs '--recursive'"},
+      {{"-r", "-j", "0", folder, folder}, 2, "wavtwin-cli: the number of jobs must be at least 1"},
+      {{"-r", "--jobs=two", folder, folder}, 2, "wavtwin-cli: invalid number of jobs 'two'"},
   };
   ProcessOptions bounded;
   bounded.time_limit = std::chrono::seconds(20);
@@ -448,19 +383,43 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
     EXPECT_EQ(r.exit_status, c.status) << ::testing::PrintToString(c.args) << r.out;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << ::testing::PrintToString(c.args);
   }
+<<<<<<< HEAD
   EXPECT_EQ(run_cli({"-r", a, dir.path() / "fifo"}, bounded).out,
             "skipped   x.wav  in 1: a file; in 2: a FIFO, skipped\n"
             "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
             "skipped 1, walk trouble 0; 0.00 hours of audio compared\n");
   const ProcessResult missing = run_cli({"-r", a, dir.path() / "missing"});
+=======
+  const ProcessResult missing = run_cli({"-r", folder, at("missing")});
+>>>>>>> h9-winsuite
   EXPECT_NE(missing.out.find("trouble   .  in 2: cannot read folder: No such file or directory\n"),
             std::string::npos)
       << missing.out;
 }
 
+// A FIFO in tree 2 where tree 1 has a file: never opened, so never waited on.
+TEST(FolderMode, AFifoIsSkippedUnopened) {
+  if (host_is_windows()) GTEST_SKIP() << "needs a FIFO";
+  TempDir dir;
+  write_tree(dir.path() / "a", {{"x.wav", recording(original)}});
+  fs::create_directory(dir.path() / "fifo");
+  ASSERT_TRUE(make_fifo(dir.path() / "fifo" / "x.wav"));
+  ProcessOptions bounded;
+  bounded.time_limit = std::chrono::seconds(20);
+  const ProcessResult r =
+      run_cli({"-r", (dir.path() / "a").string(), (dir.path() / "fifo").string()}, bounded);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out,
+            "skipped   x.wav  in 1: a file; in 2: a FIFO, skipped\n"
+            "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
+            "skipped 1, walk trouble 0\n");
+}
+
 // Ctrl-C part-way: the pairs under way finish, their lines and the totals so
 // far are printed, and the status is 2.
 TEST(FolderMode, InterruptPrintsTheTotalsSoFar) {
+  if (host_is_windows()) GTEST_SKIP() << "sends SIGINT, a signal only Linux has";
   TempDir dir;
   const fs::path a = dir.path() / "a";
   const fs::path b = dir.path() / "b";
@@ -506,6 +465,7 @@ ProcessResult run_on_terminal(const std::vector<std::string>& args) {
 // On a terminal, standard error carries the progress line, drawn over
 // itself and erased at the end; standard output is what it is without one.
 TEST(FolderMode, ProgressOnlyOnATerminalAndErasedAtTheEnd) {
+  if (host_is_windows()) GTEST_SKIP() << "needs a pseudo-terminal";
   TempDir dir;
   Tree tree;
   for (int i = 0; i < 30; ++i) tree["p" + std::to_string(i) + ".wav"] = recording(original);
