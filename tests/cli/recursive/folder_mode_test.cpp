@@ -383,15 +383,7 @@ TEST(FolderMode, ExitStatusAndRefusedCommandLines) {
     EXPECT_EQ(r.exit_status, c.status) << ::testing::PrintToString(c.args) << r.out;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << ::testing::PrintToString(c.args);
   }
-<<<<<<< HEAD
-  EXPECT_EQ(run_cli({"-r", a, dir.path() / "fifo"}, bounded).out,
-            "skipped   x.wav  in 1: a file; in 2: a FIFO, skipped\n"
-            "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-            "skipped 1, walk trouble 0; 0.00 hours of audio compared\n");
-  const ProcessResult missing = run_cli({"-r", a, dir.path() / "missing"});
-=======
   const ProcessResult missing = run_cli({"-r", folder, at("missing")});
->>>>>>> h9-winsuite
   EXPECT_NE(missing.out.find("trouble   .  in 2: cannot read folder: No such file or directory\n"),
             std::string::npos)
       << missing.out;
@@ -413,7 +405,7 @@ TEST(FolderMode, AFifoIsSkippedUnopened) {
   EXPECT_EQ(r.out,
             "skipped   x.wav  in 1: a file; in 2: a FIFO, skipped\n"
             "total     pairs 0: same 0, differ 0, trouble 0; only in 1: 0, only in 2: 0, "
-            "skipped 1, walk trouble 0\n");
+            "skipped 1, walk trouble 0; 0.00 hours of audio compared\n");
 }
 
 // Ctrl-C part-way: the pairs under way finish, their lines and the totals so
