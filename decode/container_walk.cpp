@@ -86,6 +86,8 @@ WalkOutcome walk_wave64(const ReadAt& read, std::uint64_t size) {
       c.data_bytes = chunk - 24;
       have_data = true;
     }
+    // A size past the end of the file ends the walk (and never wraps `at`).
+    if (chunk > size - at) break;
     at += (chunk + 7) / 8 * 8;
   }
   return finished(c, have_format, have_data, size);
@@ -123,6 +125,7 @@ WalkOutcome walk_riff(const ReadAt& read, std::uint64_t size, WalkedContainer::K
       c.data_bytes = chunk;
       have_data = true;
     }
+    if (chunk > size - at) break;
     at += 8 + chunk + (chunk & 1);
   }
   return finished(c, have_format, have_data, size);
@@ -178,6 +181,7 @@ WalkOutcome walk_aiff(const ReadAt& read, std::uint64_t size, WalkedContainer::K
       have_data = true;
     }
     if (have_format && have_data) break;
+    if (chunk > size - at) break;
     at += 8 + chunk + (chunk & 1);
   }
   return finished(c, have_format, have_data, size);
@@ -214,6 +218,7 @@ WalkOutcome walk_caf(const ReadAt& read, std::uint64_t size) {
       c.data_bytes = chunk - 4;
       have_data = true;
     }
+    if (chunk > size - at) break;
     at += 12 + chunk;
   }
   return finished(c, have_format, have_data, size);

@@ -238,3 +238,29 @@ TEST(AnyFormatHint, FollowsTheBoxOnlyWhereAnyFormatWouldCompare) {
 }
 
 }  // namespace
+
+// Chunk sizes that run past the end of the file, up to the largest a
+// 64-bit field holds: the walk over the chunks ends, never wraps round.
+TEST(AnyFormatRefusal, ChunkSizesPastTheEndEndTheWalk) {
+  TempDir dir;
+  const Bytes riff_guid{'r',  'i',  'f',  'f',  0x2E, 0x91, 0xCF, 0x11,
+                        0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
+  const Bytes wave_guid{'w',  'a',  'v',  'e',  0xF3, 0xAC, 0xD3, 0x11,
+                        0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+  const Bytes junk_guid{'j',  'u',  'n',  'k',  0xF3, 0xAC, 0xD3, 0x11,
+                        0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
+  ProcessOptions bounded;
+  bounded.time_limit = std::chrono::seconds(30);
+  for (const std::uint64_t size :
+       {~std::uint64_t{0} - 6, ~std::uint64_t{0} - 30, std::uint64_t{1} << 40}) {
+    SCOPED_TRACE(size);
+    Bytes chunk_size(8);
+    for (std::size_t i = 0; i < 8; ++i) chunk_size[i] = static_cast<unsigned char>(size >> (8 * i));
+    const Bytes file_size{100, 0, 0, 0, 0, 0, 0, 0};
+    const std::string w64 = dir.write(
+        "wrap.w64", cat({riff_guid, file_size, wave_guid, junk_guid, chunk_size, Bytes(36, 0)}));
+    const ProcessResult run = run_cli({"-a", w64, w64}, bounded);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 2);
+  }
+}
