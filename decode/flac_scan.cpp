@@ -28,6 +28,24 @@ struct Scan {
   bool info_found = false;
 };
 
+// A pass over a regular file, read through `file` (its offset left alone),
+// or over a pipe's spooled bytes.
+Result<Scan> scan_over(const PlatformFile& file) {
+  const Result<FileStamp> stamp = file_stamp(file);
+  if (!stamp) return stamp.failure();
+  Scan s;
+  s.file = &file;
+  s.size = stamp->size;
+  return s;
+}
+
+Scan scan_over(const std::vector<unsigned char>& bytes) {
+  Scan s;
+  s.bytes = &bytes;
+  s.size = bytes.size();
+  return s;
+}
+
 Scan& scan_of(void* data) { return *static_cast<Scan*>(data); }
 
 FLAC__StreamDecoderReadStatus read_bytes(const FLAC__StreamDecoder*, FLAC__byte buffer[],
@@ -186,51 +204,36 @@ Result<FlacStreamInfo> run_stream_info(Scan& s) {
 }  // namespace
 
 Result<FlacStreamInfo> flac_stream_info(const PlatformFile& file) {
-  const Result<FileStamp> stamp = file_stamp(file);
-  if (!stamp) return stamp.failure();
-  Scan s;
-  s.file = &file;
-  s.size = stamp->size;
-  return run_stream_info(s);
+  Result<Scan> s = scan_over(file);
+  if (!s) return s.failure();
+  return run_stream_info(*s);
 }
 
 Result<FlacStreamInfo> flac_stream_info(const std::vector<unsigned char>& bytes) {
-  Scan s;
-  s.bytes = &bytes;
-  s.size = bytes.size();
+  Scan s = scan_over(bytes);
   return run_stream_info(s);
 }
 
 Result<std::uint64_t> flac_frames_past_length(const PlatformFile& file, std::uint64_t declared) {
-  const Result<FileStamp> stamp = file_stamp(file);
-  if (!stamp) return stamp.failure();
-  Scan s;
-  s.file = &file;
-  s.size = stamp->size;
-  return run_past(s, declared);
+  Result<Scan> s = scan_over(file);
+  if (!s) return s.failure();
+  return run_past(*s, declared);
 }
 
 Result<std::uint64_t> flac_frames_past_length(const std::vector<unsigned char>& bytes,
                                               std::uint64_t declared) {
-  Scan s;
-  s.bytes = &bytes;
-  s.size = bytes.size();
+  Scan s = scan_over(bytes);
   return run_past(s, declared);
 }
 
 Result<FlacScan> flac_scan(const PlatformFile& file) {
-  const Result<FileStamp> stamp = file_stamp(file);
-  if (!stamp) return stamp.failure();
-  Scan s;
-  s.file = &file;
-  s.size = stamp->size;
-  return run_scan(s);
+  Result<Scan> s = scan_over(file);
+  if (!s) return s.failure();
+  return run_scan(*s);
 }
 
 Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes) {
-  Scan s;
-  s.bytes = &bytes;
-  s.size = bytes.size();
+  Scan s = scan_over(bytes);
   return run_scan(s);
 }
 
