@@ -73,6 +73,7 @@ RunResult compare_streams(LoadedPair& loaded, const RunSettings& settings,
   // reach; a read that fails or finds the file changed ends the run with the
   // load box, as at the load.
   bool in_step = true;
+  SearchMemory search_memory;
   while (in_step) {
     if (!sink.keep_going()) return RunResult{false, 0, 0, 0, 0, 0, true};
     if (const ReadFailure failed = refill(s, loaded, static_cast<std::uint64_t>(fb));
@@ -88,7 +89,7 @@ RunResult compare_streams(LoadedPair& loaded, const RunSettings& settings,
         failed.which != 0) {
       return load_failed(failed);
     }
-    in_step = resync_after_mismatch(s, sink);
+    in_step = resync_after_mismatch(s, sink, search_memory);
   }
 
   // Where no agreement was found the sink has been told; otherwise one

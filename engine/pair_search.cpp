@@ -11,7 +11,6 @@ namespace wavtwin {
 
 namespace {
 
-using span_index::IndexMemory;
 using span_index::Key;
 using span_index::KeyFilter;
 using span_index::mix;
@@ -58,8 +57,9 @@ struct Best {
 
 class PairSearch {
  public:
-  PairSearch(const SearchReach& reach, std::int64_t quick_key_misses)
-      : pos1_(reach.pos1),
+  PairSearch(const SearchReach& reach, std::int64_t quick_key_misses, SearchMemory& memory)
+      : memory_(memory),
+        pos1_(reach.pos1),
         pos2_(reach.pos2),
         fb_(reach.frame_bytes),
         match_bytes_(static_cast<std::size_t>(match_frames * reach.frame_bytes)),
@@ -97,10 +97,8 @@ class PairSearch {
   // already. False when the quick key let too many look-alikes through.
   template <class KeyOf>
   bool scan(KeyOf key1, KeyOf key2) {
-    static thread_local IndexMemory memory1;
-    static thread_local IndexMemory memory2;
-    SpanIndex<KeyOf> index1(memory1, key1);  // file 1 from i, against file 2 from j
-    SpanIndex<KeyOf> index2(memory2, key2);  // file 2 from i, against file 1 from j
+    SpanIndex<KeyOf> index1(memory_.index1, key1);  // file 1 from i, against file 2 from j
+    SpanIndex<KeyOf> index2(memory_.index2, key2);  // file 2 from i, against file 1 from j
     std::int64_t j = 2;
     for (; j <= n_ && !best_.found(); ++j) {
       index1.add();
@@ -143,8 +141,8 @@ class PairSearch {
     const std::int64_t count = best_.i - 1;
     if (count == 0 || from > n_) return true;
     const std::int64_t places = static_cast<std::int64_t>(match_bytes_ - sizeof(Key)) / fb_ + 1;
-    static thread_local WordTable words1;  // of file 1 from i, met in file 2 from j
-    static thread_local WordTable words2;  // of file 2 from i, met in file 1 from j
+    WordTable& words1 = memory_.words1;  // of file 1 from i, met in file 2 from j
+    WordTable& words2 = memory_.words2;  // of file 2 from i, met in file 1 from j
     words1.build(pos1_, fb_, count, places);
     words2.build(pos2_, fb_, count, places);
     const KeyFilter filter1 = words1.filter();
@@ -241,6 +239,7 @@ class PairSearch {
     return {ResyncOutcome::corrupted_file2_dropped, d, e, best_.i, dropped};
   }
 
+  SearchMemory& memory_;
   const unsigned char* pos1_;
   const unsigned char* pos2_;
   std::int64_t fb_;
@@ -257,8 +256,9 @@ class PairSearch {
 
 std::int64_t default_quick_key_misses(std::int64_t offsets) { return offsets / 2 + 64; }
 
-ResyncFinding find_corruption_and_drop(const SearchReach& reach, std::int64_t quick_key_misses) {
-  return PairSearch(reach, quick_key_misses).run();
+ResyncFinding find_corruption_and_drop(const SearchReach& reach, std::int64_t quick_key_misses,
+                                       SearchMemory& memory) {
+  return PairSearch(reach, quick_key_misses, memory).run();
 }
 
 }  // namespace wavtwin

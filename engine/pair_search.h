@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/resync_finding.h"
+#include "engine/span_index.h"
 
 namespace wavtwin {
 
@@ -29,8 +30,19 @@ struct SearchReach {
 // Neither choice changes the finding, only the time it takes.
 std::int64_t default_quick_key_misses(std::int64_t offsets);
 
+// The indexes of a search, kept by its caller for the next: a run owns one
+// and hands it to each of its searches in turn. What a search finds never
+// depends on what the memory held before.
+struct SearchMemory {
+  span_index::IndexMemory index1;
+  span_index::IndexMemory index2;
+  span_index::WordTable words1;
+  span_index::WordTable words2;
+};
+
 // The finding with the smallest i, then the smallest j, a corrupted stretch
 // with file 1's drop before one with file 2's; not_found when no pair agrees.
-ResyncFinding find_corruption_and_drop(const SearchReach& reach, std::int64_t quick_key_misses);
+ResyncFinding find_corruption_and_drop(const SearchReach& reach, std::int64_t quick_key_misses,
+                                       SearchMemory& memory);
 
 }  // namespace wavtwin

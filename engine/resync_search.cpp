@@ -16,7 +16,7 @@ std::int64_t search_bytes_for(const RunState& state) {
   return std::min({ahead1 - match_bytes, ahead2 - match_bytes, reach_frames * state.frame_bytes});
 }
 
-ResyncFinding find_resync(const RunState& state) {
+ResyncFinding find_resync(const RunState& state, SearchMemory& memory) {
   const std::int64_t fb = state.frame_bytes;
   const std::int64_t search_bytes = search_bytes_for(state);
   // Offsets k * fb below search_bytes, k from 1.
@@ -66,10 +66,11 @@ ResyncFinding find_resync(const RunState& state) {
     k = to + 1;
   }
 
-  return find_corruption_and_drop({pos1, pos2, fb, offsets}, default_quick_key_misses(offsets));
+  return find_corruption_and_drop({pos1, pos2, fb, offsets}, default_quick_key_misses(offsets),
+                                  memory);
 }
 
-bool resync_after_mismatch(RunState& state, RunSink& sink) {
+bool resync_after_mismatch(RunState& state, RunSink& sink, SearchMemory& memory) {
   const std::int64_t fb = state.frame_bytes;
   const RunState at = state;
   const std::int64_t frame1 = frame_number(state.sides[0], fb);
@@ -77,7 +78,7 @@ bool resync_after_mismatch(RunState& state, RunSink& sink) {
   sink.difference_found({frame1, frame2});
   state.differences += 1;
 
-  const ResyncFinding found = find_resync(state);
+  const ResyncFinding found = find_resync(state, memory);
   if (found.outcome == ResyncOutcome::not_found) {
     sink.difference_explained({{frame1, frame2, found, frame1, frame2}, at, state});
     return false;

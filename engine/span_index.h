@@ -28,8 +28,8 @@ inline std::size_t spread(Key key, int shift) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-// The memory of a span index, kept by each thread from one search to the
-// next: fresh pages cost a fault each, and a run makes thousands of searches.
+// The memory of a span index, kept from one search to the next: fresh
+// pages cost a fault each, and a run makes thousands of searches.
 struct IndexMemory {
   struct Slot {
     std::int32_t first;  // 0: empty

@@ -57,12 +57,15 @@ bool two_dimensional(ResyncOutcome o) {
 }
 
 // Runs both searches and, where the pair search decides, the pair search
-// under every choice of keys; all must agree with the plain search.
+// under every choice of keys; all must agree with the plain search. The
+// searches share one memory, as a run's do: each starts from what the one
+// before left in it.
 void expect_same_finding(const Case& c) {
   SCOPED_TRACE(c.name + ", frame_bytes " + std::to_string(c.frame_bytes));
   const RunState state = state_of(c);
   const ResyncFinding expected = find_resync_reference(state);
-  EXPECT_EQ(find_resync(state), expected);
+  SearchMemory memory;
+  EXPECT_EQ(find_resync(state, memory), expected);
 
   if (expected.outcome != ResyncOutcome::not_found && !two_dimensional(expected.outcome)) return;
   const std::int64_t search_bytes = search_bytes_for(state);
@@ -72,7 +75,7 @@ void expect_same_finding(const Case& c) {
   // look-alike, and the quick keys throughout.
   for (const std::int64_t misses : {std::int64_t{-1}, std::int64_t{0}, std::int64_t{1} << 40}) {
     SCOPED_TRACE("look-alike allowance " + std::to_string(misses));
-    EXPECT_EQ(find_corruption_and_drop(reach, misses), expected);
+    EXPECT_EQ(find_corruption_and_drop(reach, misses, memory), expected);
   }
 }
 
@@ -372,7 +375,8 @@ TEST(ResyncDifferential, DropsAtTheFullReach) {
   }
 
   const Bytes too_far = padded(Bytes(base.begin() + 32768 * fb, base.end()), 0x11);
-  EXPECT_EQ(find_resync(state_of({"", one, too_far, fb})),
+  SearchMemory memory;
+  EXPECT_EQ(find_resync(state_of({"", one, too_far, fb}), memory),
             (ResyncFinding{ResyncOutcome::not_found, 0, 0, 0, 0}));
 
   // Three corrupted frames followed by the longest drop that the reach
@@ -382,7 +386,7 @@ TEST(ResyncDifferential, DropsAtTheFullReach) {
   garble(far, 0, 3 * fb);
   far = padded(far, 0x33);
   const Case longest{"corrupted 3, file 2 dropped 32763", one, far, fb};
-  EXPECT_EQ(find_resync(state_of(longest)),
+  EXPECT_EQ(find_resync(state_of(longest), memory),
             (ResyncFinding{ResyncOutcome::corrupted_file2_dropped, 32766 * fb, 3 * fb, 3, 32763}));
   expect_same_finding(longest);
 }

@@ -31,6 +31,11 @@ const Bytes cut_short = slice(original, 0, 5000);
 // pair alone, so that the two modes are held to the same counters.
 std::string expected_pair_line(const std::string& shown, const fs::path& f1, const fs::path& f2) {
   const ProcessResult single = run_cli({"--json", f1.string(), f2.string()});
+  if (single.out.empty()) {
+    ADD_FAILURE() << "no JSON for " << shown << ": exit status " << single.exit_status
+                  << ", standard error: " << single.err;
+    return "";
+  }
   const json doc = json::parse(single.out);
   const json& s = doc.at("summary");
   const std::int64_t not_compared = s["not_compared"]["file1"].get<std::int64_t>() +

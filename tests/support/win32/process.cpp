@@ -91,10 +91,12 @@ Pipe inheritable_pipe() {
   return Pipe{Handle(r), Handle(w)};
 }
 
+// Until the program's end closes the pipe: a read that succeeds with no
+// bytes is the program writing none, not the end of its output.
 void read_all(HANDLE from, std::string& into) {
   char chunk[65536];
   DWORD got = 0;
-  while (ReadFile(from, chunk, sizeof chunk, &got, nullptr) && got > 0) into.append(chunk, got);
+  while (ReadFile(from, chunk, sizeof chunk, &got, nullptr)) into.append(chunk, got);
 }
 
 }  // namespace
