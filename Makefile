@@ -41,16 +41,16 @@ windows: deps
 	$(MAKE) build PRESET=windows
 	cmake --build --preset windows --target windows_packages
 
-# The whole suite twice: the normal build, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer (leak detection on).
+# The whole suite: the normal build, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak detection on), then the Windows build's
+# under wine, some of whose tests hold it to the programs of build/default.
 test: deps format-check
 	$(MAKE) check PRESET=default
 	$(MAKE) check PRESET=asan
+	$(MAKE) check PRESET=windows
 
-# The Windows build's suites under wine, some of them held to the programs
-# of build/default (and skipped without it). Not yet part of `make test`:
-# one folder-mode test failed once under wine in a whole run and passed on
-# its own three times out of three.
+# The Windows build's suites alone (skipped where they need build/default
+# and it is not built).
 test-windows: deps
 	$(MAKE) check PRESET=windows
 
