@@ -16,6 +16,10 @@ ParallelDecode::ParallelDecode(SoundFile& kept, std::vector<SoundFile*> decoders
       kept_(kept) {
   for (std::size_t w = 0; w < workers_.size(); ++w) workers_[w].sound = decoders[w];
   try {
+    if (kept_.flac_md5 && !workers_.empty()) {
+      hashed_ = 0;
+      hasher_ = std::thread(&ParallelDecode::hash, this);
+    }
     for (std::size_t w = 0; w < workers_.size(); ++w) {
       workers_[w].thread = std::thread(&ParallelDecode::decode, this, w);
     }
@@ -45,8 +49,13 @@ void ParallelDecode::decode(std::size_t w) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       // Each worker holds two stretches: the one the run reads or checks,
-      // and the next.
-      changed_.wait(lock, [&] { return stopping_ || index < released_ + 2 * workers_.size(); });
+      // and the next. The stretch this one replaces must be done with by
+      // the run, and by the hasher, which checks a stretch against the one
+      // before it.
+      const std::uint64_t held = 2 * workers_.size();
+      changed_.wait(lock, [&] {
+        return stopping_ || (index < released_ + held && index + 1 < hashed_ + held);
+      });
       if (stopping_) return;
       slot.ready = false;
     }
@@ -68,6 +77,27 @@ void ParallelDecode::decode(std::size_t w) {
     const std::lock_guard<std::mutex> lock(mutex_);
     slot.index = index;
     slot.ready = true;
+    changed_.notify_all();
+  }
+}
+
+// Each stretch hashed once it is decoded and holds, in order, until one
+// does not. Stretches decoded before the run stopped are still hashed: the
+// kept decoder would only decode them again for the hash.
+void ParallelDecode::hash() {
+  SampleMd5& md5 = *kept_.flac_md5;
+  for (std::uint64_t index = 0; index < stretches_; ++index) {
+    const Stretch& slot = slot_of(index);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stopping_ || (slot.ready && slot.index == index); });
+      if (!(slot.ready && slot.index == index)) return;
+    }
+    if (!stretch_holds(index)) return;
+    sample_md5_take(md5, index * stretch_frames_ * frame_bytes_, slot.bytes.data(),
+                    frames_in(index, false) * frame_bytes_);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    hashed_ = index + 1;
     changed_.notify_all();
   }
 }
@@ -133,8 +163,6 @@ Result<std::uint64_t> ParallelDecode::read(std::uint64_t offset, unsigned char* 
     frame = upto;
   }
   const std::uint64_t given = (end_frame - first_frame) * frame_bytes_;
-  // The kept file hashes its samples in order, as its own reads would.
-  if (kept_.flac_md5) sample_md5_take(*kept_.flac_md5, offset, into, given);
   next_ = offset + given;
   return given;
 }
@@ -169,6 +197,7 @@ void ParallelDecode::stop() {
   for (Worker& worker : workers_) {
     if (worker.thread.joinable()) worker.thread.join();
   }
+  if (hasher_.joinable()) hasher_.join();
 }
 
 }  // namespace wavtwin

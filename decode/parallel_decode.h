@@ -11,6 +11,12 @@
 // whole, one decoder kept aside reads the file from its start, in order,
 // and goes on alone: the bytes, the results and the failures are always
 // those of one decoder reading the file from its start.
+//
+// Where the kept file hashes its samples (a FLAC's stored MD5), a thread of
+// its own hashes the stretches in order as they are decoded, each checked
+// as the run checks it, so the run's own thread does not wait for the hash.
+// It stops at a stretch that does not hold; the kept decoder hashes on from
+// there, with the run or after it.
 #pragma once
 
 #include <condition_variable>
@@ -65,6 +71,7 @@ class ParallelDecode : public ByteSource {
   };
 
   void decode(std::size_t w);
+  void hash();
   Stretch& slot_of(std::uint64_t index);
   std::uint64_t frames_in(std::uint64_t index, bool with_overlap) const;
   bool stretch_holds(std::uint64_t index);
@@ -76,11 +83,15 @@ class ParallelDecode : public ByteSource {
   const std::uint64_t stretch_frames_;
   const std::uint64_t stretches_;
   std::vector<Worker> workers_;
+  std::thread hasher_;
 
   // Shared with the threads, under `mutex_`.
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::uint64_t released_ = 0;  // stretches before this one are done with
+  std::uint64_t released_ = 0;  // the run is done with the stretches before this
+  // The stretches before this one are hashed; the hasher is done with those
+  // before the one before it. With no hasher, every stretch counts as hashed.
+  std::uint64_t hashed_ = UINT64_MAX / 2;
   bool stopping_ = false;
 
   // The run's side only.

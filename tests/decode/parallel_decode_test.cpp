@@ -1,13 +1,17 @@
 // One FLAC decoded by several decoders at once gives what one decoder
 // reading from the start gives: the same bytes, the same end and the same
 // failure, with stretches that fall across FLAC's own blocks, with damage
-// inside a stretch and across a boundary, and with a seek table that lies.
+// inside a stretch and across a boundary, and with a seek table that lies;
+// and the kept file's MD5 of its samples is the one decoder's (a damaged
+// file's never the intact one's), whether the hasher or the kept decoder
+// took them.
 #include "decode/parallel_decode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +78,23 @@ std::unique_ptr<Parallel> parallel(const std::string& path, std::size_t decoders
   return p;
 }
 
+// The kept file's MD5 once the parallel reading is over, the rest read by
+// the kept decoder as after a run.
+Md5Digest parallel_md5(Parallel& p) {
+  p.source.reset();
+  const std::optional<FileChecksum> sum = sound_checksum(p.kept);
+  if (!sum) throw std::runtime_error("no MD5 stored");
+  return sum->computed;
+}
+
+// The same for one decoder reading the file from its start.
+Md5Digest one_decoder_md5(const std::string& path) {
+  SoundFile sound = opened(path);
+  const std::optional<FileChecksum> sum = sound_checksum(sound);
+  if (!sum) throw std::runtime_error(path + ": no MD5 stored");
+  return sum->computed;
+}
+
 std::string flac_of(const TempDir& dir, const std::string& stem, const Pcm& pcm,
                     std::vector<std::string> options = {}) {
   const std::string wav = write_plain_wav(dir, stem + ".wav", pcm);
@@ -91,6 +112,11 @@ TEST(ParallelDecode, GivesWhatOneDecoderGivesAcrossStretchesAndPieces) {
   const Reading expected = one_decoder(flac);
   ASSERT_EQ(expected.failure, "");
   ASSERT_EQ(expected.bytes.size(), 50000u * 8);
+  SoundFile alone = opened(flac);
+  const std::optional<FileChecksum> sum = sound_checksum(alone);
+  ASSERT_TRUE(sum);
+  ASSERT_EQ(sum->computed, sum->stored);  // flac's own: the bytes hashed are the right ones
+  const Md5Digest md5 = sum->computed;
   // Stretches shorter than, equal to and longer than flac's 4096-frame
   // blocks, and one that holds the whole file.
   for (const std::uint64_t stretch : {16u, 1000u, 4096u, 7777u, 60000u}) {
@@ -101,6 +127,7 @@ TEST(ParallelDecode, GivesWhatOneDecoderGivesAcrossStretchesAndPieces) {
         const auto p = parallel(flac, decoders, stretch);
         EXPECT_TRUE(read_all(*p->source, piece) == expected);
         EXPECT_FALSE(p->source->went_on_alone());
+        EXPECT_EQ(parallel_md5(*p), md5);
       }
     }
   }
@@ -121,6 +148,11 @@ TEST(ParallelDecode, AReadElsewhereIsTheKeptDecodersRead) {
   EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(*n),
                          expected.bytes.begin() + static_cast<std::ptrdiff_t>(at)));
   EXPECT_TRUE(p->source->went_on_alone());
+  EXPECT_EQ(parallel_md5(*p), one_decoder_md5(flac));
+  // The run stopped part of the way: the hash goes on from where it ended.
+  const auto early = parallel(flac, 2, 1000);
+  ASSERT_TRUE(early->source->read(0, piece.data(), piece.size()));
+  EXPECT_EQ(parallel_md5(*early), one_decoder_md5(flac));
 }
 
 // Damage shows as it shows to one decoder, wherever it lies: the bytes
@@ -129,6 +161,7 @@ TEST(ParallelDecode, DamageEndsTheReadingAsForOneDecoder) {
   TempDir dir;
   const std::string flac = flac_of(dir, "noise", noise_pcm(2, 16, 40000), {"--blocksize=1152"});
   const Bytes whole = file_bytes(flac);
+  const Md5Digest intact_md5 = one_decoder_md5(flac);
   const struct {
     const char* name;
     double at;  // of the file's bytes
@@ -158,6 +191,9 @@ TEST(ParallelDecode, DamageEndsTheReadingAsForOneDecoder) {
       EXPECT_EQ(got.failure, expected.failure);
       EXPECT_EQ(got.bytes.size(), expected.bytes.size());
       EXPECT_TRUE(got.bytes == expected.bytes);
+      // Where the hash of a file that cannot be decoded stops depends on
+      // how it was read; it never passes for the intact file's.
+      EXPECT_NE(parallel_md5(*p), intact_md5);
     }
   }
 }
@@ -197,6 +233,7 @@ TEST(ParallelDecode, ASeekTableThatLiesChangesNothing) {
     SCOPED_TRACE(stretch);
     const auto p = parallel(path, 2, stretch);
     EXPECT_TRUE(read_all(*p->source, 4096) == expected);
+    EXPECT_EQ(parallel_md5(*p), one_decoder_md5(path));
   }
 }
 
