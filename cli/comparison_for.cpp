@@ -6,8 +6,12 @@ namespace wavtwin {
 
 bool any_format_built() { return true; }
 
-ComparisonRun comparison_for(bool any_format) {
-  return any_format ? run_decoded_comparison : run_comparison;
+ComparisonRun comparison_for(bool any_format, unsigned cores) {
+  if (!any_format) return run_comparison;
+  return [cores](const std::string& file1, const std::string& file2, RunSink& sink,
+                 RunProgress* progress) {
+    return run_decoded_comparison(file1, file2, sink, progress, cores);
+  };
 }
 
 }  // namespace wavtwin

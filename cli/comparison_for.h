@@ -3,6 +3,7 @@
 // same arguments and tell the same events.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/command_line.h"
@@ -10,13 +11,15 @@
 
 namespace wavtwin {
 
-using ComparisonRun = RunResult (*)(const std::string& file1_name, const std::string& file2_name,
-                                    RunSink& sink, RunProgress* progress);
+using ComparisonRun =
+    std::function<RunResult(const std::string& file1_name, const std::string& file2_name,
+                            RunSink& sink, RunProgress* progress)>;
 
 // Whether this build has the decoded run at all: it needs libsndfile, which
 // the Windows build leaves out (cli/without_any_format.cpp stands in).
 bool any_format_built();
 
-ComparisonRun comparison_for(bool any_format);
+// `cores`: those a decoded run may decode on (0: all the machine has).
+ComparisonRun comparison_for(bool any_format, unsigned cores);
 
 }  // namespace wavtwin

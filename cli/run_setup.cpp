@@ -57,7 +57,7 @@ void CliRun::TrailingNote::checksum_checked(const ChecksumChecked& e) {
 
 RunResult CliRun::run() {
   const RunResult result =
-      comparison_for(setup_.any_format)(file1_, file2_, sink_, setup_.progress);
+      comparison_for(setup_.any_format, setup_.cores)(file1_, file2_, sink_, setup_.progress);
   if (setup_.progress != nullptr) setup_.progress->erase();
   window_.flush();
   return result;

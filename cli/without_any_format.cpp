@@ -9,7 +9,7 @@ namespace wavtwin {
 
 bool any_format_built() { return false; }
 
-ComparisonRun comparison_for(bool) { return run_comparison; }
+ComparisonRun comparison_for(bool, unsigned) { return run_comparison; }
 
 std::optional<std::string> any_format_hint(const RefusalKept&, const std::string&,
                                            const std::string&) {

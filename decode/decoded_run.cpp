@@ -132,11 +132,11 @@ void read_through(SoundFile& file, const std::string& name, unsigned decoders,
   if (decodes_slowly(file)) sources.top = &sources.ahead.emplace(*sources.top, read_block_bytes());
 }
 
-// The cores a compressed file may decode on: all there are, shared by the
+// The cores a compressed file may decode on: the run's, shared by the
 // files that decode slowly (the walk's own work is small beside theirs).
-unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile& file) {
+unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile& file,
+                       unsigned cores) {
   if (!decodes_slowly(file)) return 1;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned slow = static_cast<unsigned>(std::count_if(
       sounds.begin(), sounds.end(), [](const SoundFile* s) { return decodes_slowly(*s); }));
   return std::max(1u, cores / slow);
@@ -170,7 +170,8 @@ void tell_checksums(const std::array<SoundFile*, 2>& sounds, RunSink& sink, RunR
 }  // namespace
 
 RunResult run_decoded_comparison(const std::string& file1_name, const std::string& file2_name,
-                                 RunSink& sink, RunProgress* progress) {
+                                 RunSink& sink, RunProgress* progress, unsigned cores) {
+  if (cores == 0) cores = std::max(1u, std::thread::hardware_concurrency());
   const RunResult refused{false, 0, 0, 0, 0, 0};
   const std::array<std::string, 2> names{file1_name, file2_name};
 
@@ -202,7 +203,7 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
     // with them; both go before the checksums read the files on.
     std::array<DecodedSources, 2> sources;
     for (std::size_t f = 0; f < 2; ++f) {
-      read_through(*sounds[f], names[f], decoders_each(sounds, *sounds[f]), sources[f]);
+      read_through(*sounds[f], names[f], decoders_each(sounds, *sounds[f], cores), sources[f]);
     }
 
     LoadedPair loaded;

@@ -4,6 +4,10 @@
 // boxes, positions and lengths in frames. The formats agree when the sample
 // rates, the channel counts and the sample kinds do; the containers, the
 // encodings and the files' own format tags do not matter.
+//
+// A compressed file decodes on up to `cores` threads at once (0: as many
+// as the machine has); folder mode shares the cores among the pairs it
+// compares at once.
 #pragma once
 
 #include <string>
@@ -14,6 +18,7 @@
 namespace wavtwin {
 
 RunResult run_decoded_comparison(const std::string& file1_name, const std::string& file2_name,
-                                 RunSink& sink, RunProgress* progress = nullptr);
+                                 RunSink& sink, RunProgress* progress = nullptr,
+                                 unsigned cores = 0);
 
 }  // namespace wavtwin

@@ -41,6 +41,9 @@ PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t 
   PairRunWants wants;
   wants.keep_going = [&output_lost] { return !output_lost.load(); };
   wants.any_format = cl.any_format;
+  // The pairs compared at once share the cores: a file decoded on threads
+  // of its own as well would only crowd them.
+  wants.cores = std::max(1u, default_jobs() / cl.jobs.value_or(default_jobs()));
   wants.log = cl.verbose && !cl.json;
   wants.json = cl.json;
   wants.html = cl.html_report.has_value();

@@ -18,6 +18,7 @@ PairRun run_pair(const std::string& file1, const std::string& file2, const PairR
   Output boxes(box_text);
   RunSetup setup;
   setup.any_format = wants.any_format;
+  setup.cores = wants.cores;
   setup.log = wants.log ? &log_out : nullptr;
   setup.boxes = &boxes;
   setup.report_plots = wants.html ? html_plot_limit : 0;

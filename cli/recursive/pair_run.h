@@ -13,6 +13,7 @@ enum class Verdict { same, differ, trouble };
 
 struct PairRunWants {
   bool any_format = false;     // by decoded samples, as with --any-format
+  unsigned cores = 0;          // its share of the machine's (0: all of them)
   bool log = false;            // the whole log text
   bool json = false;           // the pair's --json document
   bool html = false;           // the pair's section of the HTML report
