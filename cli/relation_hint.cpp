@@ -8,7 +8,7 @@
 namespace wavtwin {
 
 void RelationKept::formats_accepted(const FormatsAccepted& e) {
-  if (e.file1.format_tag == e.file2.format_tag) format_ = analysis_format(e.file1, e.decoded1);
+  if (e.file1.format_tag == e.file2.format_tag) format_ = analysis_format(e.held_as1(), e.decoded1);
   sample_rate_ = e.file1.sample_rate;
 }
 

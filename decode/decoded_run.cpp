@@ -59,6 +59,22 @@ WaveInfo decoded_wave_info(const SoundFile& file, const std::string& name) {
   return info;
 }
 
+bool compared_as_stored(const SoundFile& file1, const SoundFile& file2) {
+  return file1.direct && file2.direct && stored_alike(*file1.direct, *file2.direct);
+}
+
+// The held bytes of samples compared as they stand, described as the WAV
+// header of the same data would describe them.
+WaveInfo stored_wave_info(const WaveInfo& shown, const StoredSamples& stored) {
+  WaveInfo info = shown;
+  const std::uint64_t fb = stored.stored_frame_bytes();
+  info.bits_per_sample = static_cast<std::int16_t>(stored.sample_bytes * 8);
+  info.block_align = static_cast<std::int16_t>(fb);
+  info.bytes_per_sec = clamped32(std::uint64_t{info.sample_rate} * fb);
+  info.data_size = clamped32(stored.data_bytes);
+  return info;
+}
+
 DecodedFormat decoded_format(const SoundFile& file) {
   return {container_name(file), encoding_name(file), sample_kind_name(*file.kind)};
 }
@@ -120,8 +136,12 @@ bool decode_in_parallel(SoundFile& file, const std::string& name, unsigned decod
   return true;
 }
 
-void read_through(SoundFile& file, const std::string& name, unsigned decoders,
+void read_through(SoundFile& file, const std::string& name, unsigned decoders, bool as_stored,
                   DecodedSources& sources) {
+  if (as_stored) {
+    sources.top = &sources.stored.emplace(file.file, file.direct->data_offset);
+    return;
+  }
   if (file.direct) {
     sources.top = &sources.pcm.emplace(sources.stored.emplace(file.file, 0), *file.direct);
     return;
@@ -150,7 +170,9 @@ Status hold_decoded(SoundFile& file, DecodedSources& sources, const RunSettings&
     if (!counted) return Failure{};
     sources.top = &sources.watched.emplace(*sources.top, file.file, *counted);
   }
-  return hold_first_block(held, *sources.top, *file.frames * sources.top->unit(), settings);
+  return hold_first_block(held, *sources.top,
+                          *file.frames * static_cast<std::uint64_t>(settings.frame_bytes),
+                          settings);
 }
 
 // Each file's own checksum, read on to its end where the run stopped
@@ -187,12 +209,21 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
     sink.refused({RefusalKind::bad_format, 0, {}});
     return refused;
   }
-  const RunSettings settings{decoded_frame_bytes(*sound1)};
+  const bool as_stored = compared_as_stored(*sound1, *sound2);
+  const RunSettings settings{as_stored
+                                 ? static_cast<std::int64_t>(sound1->direct->stored_frame_bytes())
+                                 : decoded_frame_bytes(*sound1)};
   const WaveInfo info1 = decoded_wave_info(*sound1, file1_name);
   const WaveInfo info2 = decoded_wave_info(*sound2, file2_name);
   const DecodedFormat format1 = decoded_format(*sound1);
   const DecodedFormat format2 = decoded_format(*sound2);
-  sink.formats_accepted({info1, info2, &format1, &format2});
+  if (as_stored) {
+    const WaveInfo held1 = stored_wave_info(info1, *sound1->direct);
+    const WaveInfo held2 = stored_wave_info(info2, *sound2->direct);
+    sink.formats_accepted({info1, info2, &format1, &format2, &held1, &held2});
+  } else {
+    sink.formats_accepted({info1, info2, &format1, &format2});
+  }
 
   const std::array<SoundFile*, 2> sounds{&*sound1, &*sound2};
   RunResult result{};
@@ -203,7 +234,8 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
     // with them; both go before the checksums read the files on.
     std::array<DecodedSources, 2> sources;
     for (std::size_t f = 0; f < 2; ++f) {
-      read_through(*sounds[f], names[f], decoders_each(sounds, *sounds[f], cores), sources[f]);
+      read_through(*sounds[f], names[f], decoders_each(sounds, *sounds[f], cores), as_stored,
+                   sources[f]);
     }
 
     LoadedPair loaded;

@@ -172,6 +172,11 @@ std::optional<StoredSamples> stored_samples(const WalkedContainer& c, int sf_sub
   return l;
 }
 
+bool stored_alike(const StoredSamples& a, const StoredSamples& b) {
+  return a.channels == b.channels && a.sample_bytes == b.sample_bytes && a.type == b.type &&
+         !a.big_endian && !b.big_endian && a.sample_bytes > 1;
+}
+
 void widen_frames(const StoredSamples& layout, const unsigned char* stored, std::uint64_t frames,
                   unsigned char* out) {
   const std::uint64_t samples = frames * layout.channels;

@@ -61,12 +61,20 @@ struct DecodedFormat {
 // format tag and every field the headers gave. When the files are compared
 // by their decoded samples, the records describe those samples as they are
 // compared (integers as 32-bit PCM, floats as 32- or 64-bit IEEE floats) and
-// `decoded1` and `decoded2` say how each file stores them.
+// `decoded1` and `decoded2` say how each file stores them. Where both
+// files store their samples alike and are compared as they stand (equal
+// frames are equal either way, so every position and result is the same),
+// `held1` and `held2` describe the bytes the run holds; the records above
+// still say what the printers show.
 struct FormatsAccepted {
   const WaveInfo& file1;
   const WaveInfo& file2;
   const DecodedFormat* decoded1 = nullptr;
   const DecodedFormat* decoded2 = nullptr;
+  const WaveInfo* held1 = nullptr;
+  const WaveInfo* held2 = nullptr;
+
+  const WaveInfo& held_as1() const { return held1 != nullptr ? *held1 : file1; }
 };
 
 // Both files are loaded; the leading silence is about to be skipped.

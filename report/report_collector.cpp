@@ -34,12 +34,14 @@ void ReportCollector::formats_accepted(const FormatsAccepted& e) {
 
   const FileFacts& f1 = report_.files[0];
   const FileFacts& f2 = report_.files[1];
-  if (f1.format_tag == f2.format_tag) analysed_ = analysis_format(e.file1, e.decoded1);
+  const WaveInfo& held = e.held_as1();
+  if (e.held1 != nullptr) shown_frame_bytes_ = e.file1.block_align;
+  if (f1.format_tag == f2.format_tag) analysed_ = analysis_format(held, e.decoded1);
   if (f1.format_tag != f2.format_tag) {
     why_no_plot_ = "no plot: the two files have different format tags";
     return;
   }
-  layout_ = pcm_layout(f1.format_tag, f1.bits_per_sample);
+  layout_ = pcm_layout(held.format_tag, held.bits_per_sample);
   // Floats are drawn where they were decoded for the comparison; a WAV
   // file's own are left undrawn as they always were.
   const bool is_float = layout_ == PcmLayout::float32 || layout_ == PcmLayout::float64;
@@ -53,12 +55,14 @@ void ReportCollector::formats_accepted(const FormatsAccepted& e) {
 
 void ReportCollector::file_loaded(const FileLoaded& e) {
   FileFacts& facts = report_.files[e.which - 1];
-  facts.data_bytes = e.bytes;
+  // Samples held as they are stored are told as the records show them.
+  facts.data_bytes =
+      shown_frame_bytes_ ? static_cast<std::uint64_t>(e.frames * *shown_frame_bytes_) : e.bytes;
   facts.frames = e.frames;
 }
 
 void ReportCollector::silence_skipped(const SilenceSkipped& e) {
-  report_.frame_bytes = e.state.frame_bytes;
+  report_.frame_bytes = shown_frame_bytes_.value_or(e.state.frame_bytes);
   report_.files[0].silence_frames = e.frames1;
   report_.files[1].silence_frames = e.frames2;
 }

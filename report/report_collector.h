@@ -35,7 +35,9 @@ class ReportCollector : public RunSink {
  private:
   std::size_t plot_limit_;
   RunReport report_;
-  std::optional<PcmLayout> layout_;
+  std::optional<PcmLayout> layout_;  // of the held bytes
+  // The frame's bytes as the records show them, where the held ones differ.
+  std::optional<std::int64_t> shown_frame_bytes_;
   std::optional<SampleFormat> analysed_;
   std::string why_no_plot_;
 };
