@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <tmmintrin.h>
+#define WAVTWIN_SSSE3 1
+#endif
 
 namespace wavtwin {
 
@@ -62,6 +66,52 @@ std::uint64_t widen_le16_sse2(const unsigned char*, std::uint64_t, unsigned char
 std::uint64_t widen_le24_sse2(const unsigned char*, std::uint64_t, unsigned char*) { return 0; }
 #endif
 
+// Big-endian samples (AIFF, CAF) turned round and widened by one byte
+// shuffle (SSSE3, in every x86-64 processor since 2006, asked of the
+// processor at run time). Each step loads 16 bytes and writes the 16 bytes
+// of `samples` widened ones; `order` gives, for each of them, the loaded
+// byte it takes (-1: a zero). Returns how many samples were done.
+struct Shuffle {
+  signed char order[16];
+  std::uint64_t samples;  // per step
+};
+
+// Each output word's bytes, low to high: zeros below the sample, then its
+// bytes from the last stored (the lowest) to the first.
+constexpr Shuffle be16_to_le32{{-1, -1, 1, 0, -1, -1, 3, 2, -1, -1, 5, 4, -1, -1, 7, 6}, 4};
+constexpr Shuffle be24_to_le32{{-1, 2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9}, 4};
+constexpr Shuffle be32_reversed{{3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12}, 4};
+constexpr Shuffle be64_reversed{{7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8}, 2};
+
+#if defined(WAVTWIN_SSSE3)
+__attribute__((target("ssse3"))) std::uint64_t shuffled_ssse3(const Shuffle& s,
+                                                              const unsigned char* in,
+                                                              std::uint64_t samples,
+                                                              std::uint64_t width,
+                                                              unsigned char* out) {
+  const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.order));
+  std::uint64_t i = 0;
+  // Each load stays inside the samples.
+  for (; i * width + 16 <= samples * width; i += s.samples) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * width));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (i / s.samples)),
+                     _mm_shuffle_epi8(v, order));
+  }
+  return i;
+}
+
+std::uint64_t shuffled(const Shuffle& s, const unsigned char* in, std::uint64_t samples,
+                       std::uint64_t width, unsigned char* out) {
+  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+  return has_ssse3 ? shuffled_ssse3(s, in, samples, width, out) : 0;
+}
+#else
+std::uint64_t shuffled(const Shuffle&, const unsigned char*, std::uint64_t, std::uint64_t,
+                       unsigned char*) {
+  return 0;
+}
+#endif
+
 // One loop for each stored width and byte order, each simple enough for the
 // compiler to vectorise; the sample goes to the top bits, as sf_readf_int
 // puts it.
@@ -77,7 +127,7 @@ void widen_integers(const StoredSamples& l, const unsigned char* in, std::uint64
     }
     case 2:
       if (l.big_endian) {
-        for (std::uint64_t i = 0; i < samples; ++i) {
+        for (std::uint64_t i = shuffled(be16_to_le32, in, samples, 2, out); i < samples; ++i) {
           store_le32(out + 4 * i,
                      std::uint32_t{in[2 * i]} << 24 | std::uint32_t{in[2 * i + 1]} << 16);
         }
@@ -90,7 +140,7 @@ void widen_integers(const StoredSamples& l, const unsigned char* in, std::uint64
       return;
     case 3:
       if (l.big_endian) {
-        for (std::uint64_t i = 0; i < samples; ++i) {
+        for (std::uint64_t i = shuffled(be24_to_le32, in, samples, 3, out); i < samples; ++i) {
           const unsigned char* s = in + 3 * i;
           store_le32(out + 4 * i, std::uint32_t{s[0]} << 24 | std::uint32_t{s[1]} << 16 |
                                       std::uint32_t{s[2]} << 8);
@@ -130,7 +180,10 @@ void copy_words(const unsigned char* in, std::uint64_t samples, std::size_t widt
     std::memcpy(out, in, samples * width);
     return;
   }
-  for (std::uint64_t i = 0; i < samples; ++i) {
+  std::uint64_t i = 0;
+  if (width == 4) i = shuffled(be32_reversed, in, samples, 4, out);
+  if (width == 8) i = shuffled(be64_reversed, in, samples, 8, out);
+  for (; i < samples; ++i) {
     for (std::size_t k = 0; k < width; ++k) out[width * i + k] = in[width * i + width - 1 - k];
   }
 }
