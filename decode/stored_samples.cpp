@@ -92,10 +92,9 @@ __attribute__((target("ssse3"))) std::uint64_t shuffled_ssse3(const Shuffle& s,
   const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.order));
   std::uint64_t i = 0;
   // Each load stays inside the samples.
-  for (; i * width + 16 <= samples * width; i += s.samples) {
+  for (; i * width + 16 <= samples * width; i += s.samples, out += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * width));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * (i / s.samples)),
-                     _mm_shuffle_epi8(v, order));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
   }
   return i;
 }
