@@ -1,6 +1,7 @@
 #include "decode/sample_md5.h"
 
 #include <algorithm>
+#include <new>
 
 namespace wavtwin {
 
@@ -50,11 +51,29 @@ std::size_t to_flac_layout(const unsigned char* words, std::size_t samples, int 
 
 }  // namespace
 
+Md5Context md5_start() {
+  Md5Context md5{std::unique_ptr<EVP_MD_CTX, Md5Context::Free>(EVP_MD_CTX_new())};
+  if (!md5.context || EVP_DigestInit_ex(md5.context.get(), EVP_md5(), nullptr) != 1) {
+    throw std::bad_alloc();
+  }
+  return md5;
+}
+
+void md5_take(Md5Context& md5, const unsigned char* bytes, std::size_t count) {
+  EVP_DigestUpdate(md5.context.get(), bytes, count);
+}
+
+Md5Digest md5_digest(Md5Context& md5) {
+  Md5Digest digest{};
+  EVP_DigestFinal_ex(md5.context.get(), digest.data(), nullptr);
+  return digest;
+}
+
 SampleMd5 sample_md5_start(const Md5Digest& stored, int bits) {
   SampleMd5 md5;
   md5.stored = stored;
   md5.bits = std::clamp(bits, 1, 32);
-  md5_init(&md5.context);
+  md5.context = md5_start();
   return md5;
 }
 
@@ -69,32 +88,20 @@ void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* 
   while (samples > 0) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(samples, 4096));
     const std::size_t out = to_flac_layout(words, n, md5.bits, piece);
-    md5_update(&md5.context, out, piece);
+    md5_take(md5.context, piece, out);
     words += n * 4;
     samples -= n;
   }
 }
 
-Md5Digest sample_md5_digest(SampleMd5& md5) {
-  Md5Digest digest{};
-  md5_digest(&md5.context, digest.size(), digest.data());
-  return digest;
-}
+Md5Digest sample_md5_digest(SampleMd5& md5) { return md5_digest(md5.context); }
 
-ByteMd5 byte_md5_start() {
-  ByteMd5 md5;
-  md5_init(&md5.context);
-  return md5;
-}
+ByteMd5 byte_md5_start() { return ByteMd5{md5_start()}; }
 
 void byte_md5_take(ByteMd5& md5, const unsigned char* bytes, std::uint64_t count) {
-  md5_update(&md5.context, static_cast<std::size_t>(count), bytes);
+  md5_take(md5.context, bytes, static_cast<std::size_t>(count));
 }
 
-Md5Digest byte_md5_digest(ByteMd5& md5) {
-  Md5Digest digest{};
-  md5_digest(&md5.context, digest.size(), digest.data());
-  return digest;
-}
+Md5Digest byte_md5_digest(ByteMd5& md5) { return md5_digest(md5.context); }
 
 }  // namespace wavtwin

@@ -8,20 +8,34 @@
 // and the rest is read for the hash after the run.
 #pragma once
 
-#include <nettle/md5.h>
+#include <openssl/evp.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace wavtwin {
 
 using Md5Digest = std::array<std::uint8_t, 16>;
 
+// An MD5 under way: libcrypto's, whose assembly hashes a sixth faster than
+// plain C, and hashing is what a FLAC's check waits for. Starting one
+// throws std::bad_alloc when its memory cannot be had.
+struct Md5Context {
+  struct Free {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+  };
+  std::unique_ptr<EVP_MD_CTX, Free> context;
+};
+Md5Context md5_start();
+void md5_take(Md5Context& md5, const unsigned char* bytes, std::size_t count);
+Md5Digest md5_digest(Md5Context& md5);
+
 struct SampleMd5 {
   Md5Digest stored{};
   int bits = 16;             // the samples' bit depth, 1 to 32
   std::uint64_t hashed = 0;  // decoded bytes hashed, from the first on
-  md5_ctx context{};
+  Md5Context context;
 };
 
 SampleMd5 sample_md5_start(const Md5Digest& stored, int bits);
@@ -34,7 +48,7 @@ Md5Digest sample_md5_digest(SampleMd5& md5);
 
 // The MD5 of plain bytes, for a WAV's data chunk.
 struct ByteMd5 {
-  md5_ctx context{};
+  Md5Context context;
 };
 ByteMd5 byte_md5_start();
 void byte_md5_take(ByteMd5& md5, const unsigned char* bytes, std::uint64_t count);
