@@ -23,7 +23,7 @@ using Md5Digest = std::array<std::uint8_t, 16>;
 // throws std::bad_alloc when its memory cannot be had.
 struct Md5Context {
   struct Free {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD_CTX* done_with) const { EVP_MD_CTX_free(done_with); }
   };
   std::unique_ptr<EVP_MD_CTX, Free> context;
 };
