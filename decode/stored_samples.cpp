@@ -226,7 +226,7 @@ std::optional<StoredSamples> stored_samples(const WalkedContainer& c, int sf_sub
 
 bool stored_alike(const StoredSamples& a, const StoredSamples& b) {
   return a.channels == b.channels && a.sample_bytes == b.sample_bytes && a.type == b.type &&
-         !a.big_endian && !b.big_endian && a.sample_bytes > 1;
+         a.big_endian == b.big_endian && a.sample_bytes > 1;
 }
 
 void widen_frames(const StoredSamples& layout, const unsigned char* stored, std::uint64_t frames,

@@ -33,10 +33,9 @@ struct StoredSamples {
 // their frames; empty otherwise (the decoder then reads them).
 std::optional<StoredSamples> stored_samples(const WalkedContainer& c, int sf_subtype);
 
-// Whether two files' samples can be compared as they stand: stored alike
-// and little-endian, as the printers' layouts of held bytes are, and wider
-// than a byte (an 8-bit sample's silence is not a zero byte in every
-// container).
+// Whether two files' samples can be compared as they stand: stored alike,
+// in the same byte order, and wider than a byte (an 8-bit sample's silence
+// is not a zero byte in every container).
 bool stored_alike(const StoredSamples& a, const StoredSamples& b);
 
 // `frames` stored frames widened into `out`, which holds

@@ -25,6 +25,12 @@ double full_scale(const SampleFormat& f) {
 // Integers in steps of the file's own samples (8-bit ones made signed);
 // floats as they are, a NaN or an infinity as 0, which no level can hold.
 double sample_value(const unsigned char* bytes, const SampleFormat& f) {
+  if (f.big_endian) {
+    SampleFormat little = f;
+    little.big_endian = false;
+    return sample_value(little_endian_sample(bytes, pcm_sample_bytes(f.layout), true).data(),
+                        little);
+  }
   if (f.layout == PcmLayout::float32 || f.layout == PcmLayout::float64) {
     double value = 0;
     if (f.layout == PcmLayout::float32) {

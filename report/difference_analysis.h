@@ -40,6 +40,7 @@ struct SampleFormat {
   // Integers: the bits of the file's own samples, fewer than the layout's
   // where decoded samples sit in the top bits of 32-bit words; 0 for floats.
   int bits = 0;
+  bool big_endian = false;  // held as a big-endian file stores them
 };
 
 // The format of the samples as compared, when the analysis can decode them:

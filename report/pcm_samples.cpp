@@ -47,7 +47,19 @@ float float_value(const unsigned char* bytes) {
 
 }  // namespace
 
-float pcm_value(const unsigned char* bytes, PcmLayout layout) {
+std::array<unsigned char, 8> little_endian_sample(const unsigned char* bytes, int count,
+                                                  bool big_endian) {
+  std::array<unsigned char, 8> out{};
+  for (int i = 0; i < count && i < 8; ++i) out[i] = bytes[big_endian ? count - 1 - i : i];
+  return out;
+}
+
+float pcm_value(const unsigned char* bytes, PcmLayout layout, bool big_endian) {
+  if (big_endian) {
+    const std::array<unsigned char, 8> little =
+        little_endian_sample(bytes, pcm_sample_bytes(layout), true);
+    return pcm_value(little.data(), layout);
+  }
   if (layout == PcmLayout::float32) return float_value<float, std::uint32_t>(bytes);
   if (layout == PcmLayout::float64) return float_value<double, std::uint64_t>(bytes);
   // Assembled in an unsigned 32-bit word, the top byte in the top bits, so

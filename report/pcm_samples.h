@@ -3,6 +3,7 @@
 // the pictures do.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -20,8 +21,14 @@ std::optional<PcmLayout> pcm_layout(std::uint16_t format_tag, std::int16_t bits_
 
 int pcm_sample_bytes(PcmLayout layout);
 
-// The little-endian sample at `bytes`, from -1 (most negative) to just
+// The sample at `bytes` (little-endian, or big-endian where samples are
+// held as a big-endian file stores them), from -1 (most negative) to just
 // under +1; floats beyond full scale are held at it, and a NaN is 0.
-float pcm_value(const unsigned char* bytes, PcmLayout layout);
+float pcm_value(const unsigned char* bytes, PcmLayout layout, bool big_endian = false);
+
+// The `count` bytes (at most 8) of a sample at `bytes` in little-endian
+// order.
+std::array<unsigned char, 8> little_endian_sample(const unsigned char* bytes, int count,
+                                                  bool big_endian);
 
 }  // namespace wavtwin

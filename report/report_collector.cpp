@@ -36,7 +36,9 @@ void ReportCollector::formats_accepted(const FormatsAccepted& e) {
   const FileFacts& f2 = report_.files[1];
   const WaveInfo& held = e.held_as1();
   if (e.held1 != nullptr) shown_frame_bytes_ = e.file1.block_align;
+  held_big_endian_ = e.held_big_endian;
   if (f1.format_tag == f2.format_tag) analysed_ = analysis_format(held, e.decoded1);
+  if (analysed_) analysed_->big_endian = e.held_big_endian;
   if (f1.format_tag != f2.format_tag) {
     why_no_plot_ = "no plot: the two files have different format tags";
     return;
@@ -93,8 +95,8 @@ void ReportCollector::difference_explained(const DifferenceExplained& e) {
   PlottedDifference plotted;
   plotted.index = report_.differences.size() - 1;
   if (layout_) {
-    plotted.excerpt =
-        excerpt_around(e.at, e.difference.finding, e.after, *layout_, report_.files[0].channels);
+    plotted.excerpt = excerpt_around(e.at, e.difference.finding, e.after, *layout_,
+                                     report_.files[0].channels, held_big_endian_);
   } else {
     plotted.why_no_plot = why_no_plot_;
   }

@@ -36,6 +36,7 @@ class ReportCollector : public RunSink {
   std::size_t plot_limit_;
   RunReport report_;
   std::optional<PcmLayout> layout_;  // of the held bytes
+  bool held_big_endian_ = false;
   // The frame's bytes as the records show them, where the held ones differ.
   std::optional<std::int64_t> shown_frame_bytes_;
   std::optional<SampleFormat> analysed_;

@@ -30,7 +30,7 @@ std::int64_t frame_at(const FileView& file, std::int64_t x, std::int64_t width,
 }
 
 std::vector<TraceRun> trace(const FileView& file, const WaveformExcerpt& excerpt,
-                            std::int64_t frame_bytes, PcmLayout layout) {
+                            std::int64_t frame_bytes, PcmLayout layout, bool big_endian) {
   const int sample_bytes = pcm_sample_bytes(layout);
   std::vector<TraceRun> runs;
   for (const AxisRange& range : excerpt.ranges) {
@@ -47,7 +47,7 @@ std::vector<TraceRun> trace(const FileView& file, const WaveformExcerpt& excerpt
           file.side.held.data() +
           (frame * frame_bytes - static_cast<std::int64_t>(file.side.held_from));
       for (int c = 0; c < excerpt.channels; ++c) {
-        runs.back().values.push_back(pcm_value(bytes + c * sample_bytes, layout));
+        runs.back().values.push_back(pcm_value(bytes + c * sample_bytes, layout, big_endian));
       }
     }
   }
@@ -62,7 +62,8 @@ std::vector<AxisRange> plot_ranges(std::int64_t width, std::int64_t context) {
 }
 
 WaveformExcerpt excerpt_around(const RunState& at, const ResyncFinding& finding,
-                               const RunState& after, PcmLayout layout, int channels) {
+                               const RunState& after, PcmLayout layout, int channels,
+                               bool big_endian) {
   const std::int64_t fb = at.frame_bytes;
   WaveformExcerpt excerpt;
   excerpt.outcome = finding.outcome;
@@ -82,7 +83,7 @@ WaveformExcerpt excerpt_around(const RunState& at, const ResyncFinding& finding,
   excerpt.width = std::max(files[0].advance, files[1].advance);
   excerpt.context = at.context_frames;
   excerpt.ranges = plot_ranges(excerpt.width, excerpt.context);
-  for (int f = 0; f < 2; ++f) excerpt.traces[f] = trace(files[f], excerpt, fb, layout);
+  for (int f = 0; f < 2; ++f) excerpt.traces[f] = trace(files[f], excerpt, fb, layout, big_endian);
   return excerpt;
 }
 

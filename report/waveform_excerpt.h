@@ -56,9 +56,11 @@ struct WaveformExcerpt {
 std::vector<AxisRange> plot_ranges(std::int64_t width, std::int64_t context);
 
 // Copies the values around the difference at `at`, resolved into `after`,
-// decoding every frame as `channels` samples of `layout`. Only frames that
-// lie whole among the bytes a side holds are shown.
+// decoding every frame as `channels` samples of `layout`, big-endian where
+// `big_endian`. Only frames that lie whole among the bytes a side holds are
+// shown.
 WaveformExcerpt excerpt_around(const RunState& at, const ResyncFinding& finding,
-                               const RunState& after, PcmLayout layout, int channels);
+                               const RunState& after, PcmLayout layout, int channels,
+                               bool big_endian = false);
 
 }  // namespace wavtwin

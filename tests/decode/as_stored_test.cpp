@@ -1,8 +1,7 @@
 // Plain samples that two files store alike are compared as they stand, not
 // widened: the log, the --json document and the HTML report's pictures are
-// those of the same samples compared widened. The widened side of each case
-// is a big-endian CAF from ffmpeg, which is always widened; the stored
-// side a Wave64 against the WAV (both little-endian).
+// those of the same samples compared widened, in either byte order. Files
+// of the other byte order than the first are always widened.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -41,8 +40,8 @@ TEST(AsStored, GivesWhatTheWidenedComparisonGives) {
   const struct {
     const char* name;
     std::uint16_t bits;
-    const char* little;  // ffmpeg's codec for the WAV and the Wave64
-    const char* big;     // and for the CAF
+    const char* little;  // ffmpeg's codecs
+    const char* big;
   } layouts[] = {
       {"s16", 16, "pcm_s16le", "pcm_s16be"}, {"s24", 24, "pcm_s24le", "pcm_s24be"},
       {"s32", 24, "pcm_s32le", "pcm_s32be"}, {"f32", 24, "pcm_f32le", "pcm_f32be"},
@@ -66,35 +65,45 @@ TEST(AsStored, GivesWhatTheWidenedComparisonGives) {
       must_run(ffmpeg_args(in, {"-c:a", codec, "-f", format}, path));
       return path;
     };
-    const std::string file1 = made(plain1, std::string(l.name) + "-1.wav", l.little, "wav");
-    const std::string stored = made(plain2, std::string(l.name) + "-2.w64", l.little, "w64");
-    const std::string widened = made(plain2, std::string(l.name) + "-2.caf", l.big, "caf");
-    ASSERT_TRUE(compared_as_stored(file1, stored));
-    ASSERT_FALSE(compared_as_stored(file1, widened));
+    // Little-endian files against a Wave64 (stored) and a CAF (widened);
+    // big-endian CAFs against a CAF (stored) and a Wave64 (widened).
+    for (const bool big : {false, true}) {
+      SCOPED_TRACE(big ? "big-endian" : "little-endian");
+      const std::string stem = std::string(l.name) + (big ? "-be" : "-le");
+      const char* own = big ? l.big : l.little;
+      const char* other = big ? l.little : l.big;
+      const std::string file1 =
+          made(plain1, stem + "-1." + (big ? "caf" : "wav"), own, big ? "caf" : "wav");
+      const std::string stored =
+          made(plain2, stem + "-2-stored." + (big ? "caf" : "w64"), own, big ? "caf" : "w64");
+      const std::string widened =
+          made(plain2, stem + "-2-widened." + (big ? "w64" : "caf"), other, big ? "w64" : "caf");
+      ASSERT_TRUE(compared_as_stored(file1, stored));
+      ASSERT_FALSE(compared_as_stored(file1, widened));
 
-    const ProcessResult log_stored = run_cli({"-a", file1, stored});
-    const ProcessResult log_widened = run_cli({"-a", file1, widened});
-    EXPECT_EQ(log_stored.exit_status, 1) << log_stored.err;
-    EXPECT_NE(log_widened.out.find("ドロップしています"), std::string::npos) << log_widened.out;
-    EXPECT_NE(log_widened.out.find("データが化けています"), std::string::npos);
-    EXPECT_EQ(log_stored.out, log_widened.out);
-    EXPECT_EQ(log_stored.err, log_widened.err);
+      const ProcessResult log_stored = run_cli({"-a", file1, stored});
+      const ProcessResult log_widened = run_cli({"-a", file1, widened});
+      EXPECT_EQ(log_stored.exit_status, 1) << log_stored.err;
+      EXPECT_NE(log_widened.out.find("ドロップしています"), std::string::npos) << log_widened.out;
+      EXPECT_NE(log_widened.out.find("データが化けています"), std::string::npos);
+      EXPECT_EQ(log_stored.out, log_widened.out);
+      EXPECT_EQ(log_stored.err, log_widened.err);
 
-    const json doc_stored = json::parse(run_cli({"--json", "-a", file1, stored}).out);
-    const json doc_widened = json::parse(run_cli({"--json", "-a", file1, widened}).out);
-    EXPECT_EQ(without_file2_names(doc_stored), without_file2_names(doc_widened));
+      const json doc_stored = json::parse(run_cli({"--json", "-a", file1, stored}).out);
+      const json doc_widened = json::parse(run_cli({"--json", "-a", file1, widened}).out);
+      EXPECT_EQ(without_file2_names(doc_stored), without_file2_names(doc_widened));
 
-    const std::string page_stored = (dir.path() / (std::string(l.name) + "-stored.html")).string();
-    const std::string page_widened =
-        (dir.path() / (std::string(l.name) + "-widened.html")).string();
-    run_cli({"--html", page_stored, "-a", file1, stored});
-    run_cli({"--html", page_widened, "-a", file1, widened});
-    const std::string html_stored = read_file(page_stored);
-    const std::string html_widened = read_file(page_widened);
-    ASSERT_FALSE(section(html_widened, 1).empty());
-    for (std::size_t k = 1; !section(html_widened, k).empty(); ++k) {
-      SCOPED_TRACE(k);
-      EXPECT_EQ(section(html_stored, k), section(html_widened, k));
+      const std::string page_stored = (dir.path() / (stem + "-stored.html")).string();
+      const std::string page_widened = (dir.path() / (stem + "-widened.html")).string();
+      run_cli({"--html", page_stored, "-a", file1, stored});
+      run_cli({"--html", page_widened, "-a", file1, widened});
+      const std::string html_stored = read_file(page_stored);
+      const std::string html_widened = read_file(page_widened);
+      ASSERT_FALSE(section(html_widened, 1).empty());
+      for (std::size_t k = 1; !section(html_widened, k).empty(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(section(html_stored, k), section(html_widened, k));
+      }
     }
   }
 }
