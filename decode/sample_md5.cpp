@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <new>
 
+#include "decode/byte_shuffle.h"
+
 namespace wavtwin {
 
 namespace {
+
+// The top two or three bytes of each of four 32-bit words, packed.
+constexpr ByteShuffle top16_packed{
+    {2, 3, 6, 7, 10, 11, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1}, 4, 8};
+constexpr ByteShuffle top24_packed{
+    {1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, -1, -1, -1, -1}, 4, 12};
 
 // Samples of a 32-bit little-endian word turned into `width` bytes of the
 // value in `bits`: for whole bytes, the top `width` bytes of each word; else
@@ -13,16 +21,17 @@ namespace {
 std::size_t to_flac_layout(const unsigned char* words, std::size_t samples, int bits,
                            unsigned char* out) {
   const auto width = static_cast<std::size_t>((bits + 7) / 8);
-  // The common depths spelled out, so that the compiler sees fixed strides.
+  // The common depths spelled out, so that the compiler sees fixed strides,
+  // after one byte shuffle a step where the processor has one.
   if (bits == 16) {
-    for (std::size_t i = 0; i < samples; ++i) {
+    for (std::size_t i = shuffled(top16_packed, words, samples, 4, out); i < samples; ++i) {
       out[2 * i] = words[4 * i + 2];
       out[2 * i + 1] = words[4 * i + 3];
     }
     return samples * 2;
   }
   if (bits == 24) {
-    for (std::size_t i = 0; i < samples; ++i) {
+    for (std::size_t i = shuffled(top24_packed, words, samples, 4, out); i < samples; ++i) {
       out[3 * i] = words[4 * i + 1];
       out[3 * i + 1] = words[4 * i + 2];
       out[3 * i + 2] = words[4 * i + 3];
@@ -84,7 +93,8 @@ void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* 
   const unsigned char* words = bytes + skip;
   std::uint64_t samples = (count - skip) / 4;
   md5.hashed += samples * 4;
-  unsigned char piece[4096 * 4];
+  // Room past the packed samples for the shuffle's last 16-byte store.
+  unsigned char piece[4096 * 4 + 16];
   while (samples > 0) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(samples, 4096));
     const std::size_t out = to_flac_layout(words, n, md5.bits, piece);

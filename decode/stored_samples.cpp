@@ -5,12 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#include "decode/byte_shuffle.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <tmmintrin.h>
-#define WAVTWIN_SSSE3 1
 #endif
 
 namespace wavtwin {
@@ -67,49 +65,12 @@ std::uint64_t widen_le24_sse2(const unsigned char*, std::uint64_t, unsigned char
 #endif
 
 // Big-endian samples (AIFF, CAF) turned round and widened by one byte
-// shuffle (SSSE3, in every x86-64 processor since 2006, asked of the
-// processor at run time). Each step loads 16 bytes and writes the 16 bytes
-// of `samples` widened ones; `order` gives, for each of them, the loaded
-// byte it takes (-1: a zero). Returns how many samples were done.
-struct Shuffle {
-  signed char order[16];
-  std::uint64_t samples;  // per step
-};
-
-// Each output word's bytes, low to high: zeros below the sample, then its
-// bytes from the last stored (the lowest) to the first.
-constexpr Shuffle be16_to_le32{{-1, -1, 1, 0, -1, -1, 3, 2, -1, -1, 5, 4, -1, -1, 7, 6}, 4};
-constexpr Shuffle be24_to_le32{{-1, 2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9}, 4};
-constexpr Shuffle be32_reversed{{3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12}, 4};
-constexpr Shuffle be64_reversed{{7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8}, 2};
-
-#if defined(WAVTWIN_SSSE3)
-__attribute__((target("ssse3"))) std::uint64_t shuffled_ssse3(const Shuffle& s,
-                                                              const unsigned char* in,
-                                                              std::uint64_t samples,
-                                                              std::uint64_t width,
-                                                              unsigned char* out) {
-  const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.order));
-  std::uint64_t i = 0;
-  // Each load stays inside the samples.
-  for (; i * width + 16 <= samples * width; i += s.samples, out += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * width));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(v, order));
-  }
-  return i;
-}
-
-std::uint64_t shuffled(const Shuffle& s, const unsigned char* in, std::uint64_t samples,
-                       std::uint64_t width, unsigned char* out) {
-  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
-  return has_ssse3 ? shuffled_ssse3(s, in, samples, width, out) : 0;
-}
-#else
-std::uint64_t shuffled(const Shuffle&, const unsigned char*, std::uint64_t, std::uint64_t,
-                       unsigned char*) {
-  return 0;
-}
-#endif
+// shuffle: each output word's bytes, low to high, are zeros below the
+// sample, then its bytes from the last stored (the lowest) to the first.
+constexpr ByteShuffle be16_to_le32{{-1, -1, 1, 0, -1, -1, 3, 2, -1, -1, 5, 4, -1, -1, 7, 6}, 4, 16};
+constexpr ByteShuffle be24_to_le32{{-1, 2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9}, 4, 16};
+constexpr ByteShuffle be32_reversed{{3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12}, 4, 16};
+constexpr ByteShuffle be64_reversed{{7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8}, 2, 16};
 
 // One loop for each stored width and byte order, each simple enough for the
 // compiler to vectorise; the sample goes to the top bits, as sf_readf_int
