@@ -54,10 +54,17 @@ test: deps format-check
 test-windows: deps
 	$(MAKE) check PRESET=windows
 
-# One preset's build and suite.
+# One preset's build and suite. The Windows suites leave wine's server and
+# the prefix's own processes running (they outlive each program to save
+# seconds on every start); they are stopped once the suite is over, passed
+# or not, so that nothing of it outlives the command.
 check:
 	$(MAKE) build
-	ctest --preset $(PRESET)
+	@status=0; ctest --preset $(PRESET) || status=$$?; \
+	  if [ "$(PRESET)" = windows ]; then \
+	    WINEPREFIX=$(CURDIR)/build/windows/wine wineserver -k 2>/dev/null || true; \
+	  fi; \
+	  exit $$status
 
 test-asan: deps
 	$(MAKE) check PRESET=asan

@@ -152,14 +152,23 @@ void read_through(SoundFile& file, const std::string& name, unsigned decoders, b
   if (decodes_slowly(file)) sources.top = &sources.ahead.emplace(*sources.top, read_block_bytes());
 }
 
-// The cores a compressed file may decode on: the run's, shared by the
-// files that decode slowly (the walk's own work is small beside theirs).
+// The cores a compressed file may decode on: the run's, less one for the
+// walk and one for each file whose samples are hashed on a thread of their
+// own, shared by the files that decode slowly and rounded up. More decoders
+// than that only take the walk's and the hashers' cores: measured, a FLAC
+// against its WAV and two FLACs took longer on every core than on these.
 unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile& file,
                        unsigned cores) {
   if (!decodes_slowly(file)) return 1;
-  const unsigned slow = static_cast<unsigned>(std::count_if(
-      sounds.begin(), sounds.end(), [](const SoundFile* s) { return decodes_slowly(*s); }));
-  return std::max(1u, cores / slow);
+  unsigned slow = 0;
+  unsigned hashed = 0;
+  for (const SoundFile* s : sounds) {
+    if (!decodes_slowly(*s)) continue;
+    ++slow;
+    if (s->flac_md5) ++hashed;
+  }
+  const unsigned spare = cores > 1 + hashed ? cores - 1 - hashed : 0;
+  return std::max(1u, (spare + slow - 1) / slow);
 }
 
 Status hold_decoded(SoundFile& file, DecodedSources& sources, const RunSettings& settings,
