@@ -154,9 +154,10 @@ void read_through(SoundFile& file, const std::string& name, unsigned decoders, b
 
 // The cores a compressed file may decode on: the run's, less one for the
 // walk and one for each file whose samples are hashed on a thread of their
-// own, shared by the files that decode slowly and rounded up. More decoders
-// than that only take the walk's and the hashers' cores: measured, a FLAC
-// against its WAV and two FLACs took longer on every core than on these.
+// own (but never more than a quarter of them), shared by the files that
+// decode slowly and rounded up. Measured on 8 cores, a FLAC against its WAV
+// and two FLACs took longer with a decoder on every core, which takes the
+// walk's and the hashers'; on 2, with a core kept from the decoders.
 unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile& file,
                        unsigned cores) {
   if (!decodes_slowly(file)) return 1;
@@ -167,7 +168,7 @@ unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile&
     ++slow;
     if (s->flac_md5) ++hashed;
   }
-  const unsigned spare = cores > 1 + hashed ? cores - 1 - hashed : 0;
+  const unsigned spare = cores - std::min(1 + hashed, cores / 4);
   return std::max(1u, (spare + slow - 1) / slow);
 }
 
