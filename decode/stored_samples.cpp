@@ -7,10 +7,6 @@
 
 #include "decode/byte_shuffle.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace wavtwin {
 
 namespace {
@@ -23,58 +19,19 @@ void store_le32(unsigned char* out, std::uint32_t v) {
   }
 }
 
-#if defined(__SSE2__)
-// The two commonest widths, little-endian, eight and four samples at a time
-// (SSE2 is in every x86-64); the rest is left to the plain loops. Each
-// sample goes to the top of its 32-bit word, the bytes below it zero.
-std::uint64_t widen_le16_sse2(const unsigned char* in, std::uint64_t samples, unsigned char* out) {
-  const __m128i zero = _mm_setzero_si128();
-  std::uint64_t i = 0;
-  for (; i + 8 <= samples; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_unpacklo_epi16(zero, v));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), _mm_unpackhi_epi16(zero, v));
-  }
-  return i;
-}
-
-// Sample k of four starts at byte 3k and goes to bytes 4k + 1 to 4k + 3: the
-// 16 bytes loaded shifted k + 1 bytes up, and all but those bytes masked off.
-std::uint64_t widen_le24_sse2(const unsigned char* in, std::uint64_t samples, unsigned char* out) {
-  const auto top = static_cast<int>(0xFFFFFF00u);
-  const __m128i m0 = _mm_setr_epi32(top, 0, 0, 0);
-  const __m128i m1 = _mm_setr_epi32(0, top, 0, 0);
-  const __m128i m2 = _mm_setr_epi32(0, 0, top, 0);
-  const __m128i m3 = _mm_setr_epi32(0, 0, 0, top);
-  std::uint64_t i = 0;
-  // A load takes 16 bytes for the 12 of four samples: it stays inside the
-  // samples while two more follow.
-  for (; i + 6 <= samples; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * i));
-    const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 1), m0),
-                                     _mm_and_si128(_mm_slli_si128(v, 2), m1));
-    const __m128i high = _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 3), m2),
-                                      _mm_and_si128(_mm_slli_si128(v, 4), m3));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_or_si128(low, high));
-  }
-  return i;
-}
-#else
-std::uint64_t widen_le16_sse2(const unsigned char*, std::uint64_t, unsigned char*) { return 0; }
-std::uint64_t widen_le24_sse2(const unsigned char*, std::uint64_t, unsigned char*) { return 0; }
-#endif
-
-// Big-endian samples (AIFF, CAF) turned round and widened by one byte
-// shuffle: each output word's bytes, low to high, are zeros below the
-// sample, then its bytes from the last stored (the lowest) to the first.
+// Samples widened by one byte shuffle: each output word's bytes, low to
+// high, are zeros below the sample, then its bytes from the lowest to the
+// highest (big-endian ones, of AIFF and CAF, turned round).
+constexpr ByteShuffle le16_to_le32{{-1, -1, 0, 1, -1, -1, 2, 3, -1, -1, 4, 5, -1, -1, 6, 7}, 4, 16};
+constexpr ByteShuffle le24_to_le32{{-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11}, 4, 16};
 constexpr ByteShuffle be16_to_le32{{-1, -1, 1, 0, -1, -1, 3, 2, -1, -1, 5, 4, -1, -1, 7, 6}, 4, 16};
 constexpr ByteShuffle be24_to_le32{{-1, 2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9}, 4, 16};
 constexpr ByteShuffle be32_reversed{{3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12}, 4, 16};
 constexpr ByteShuffle be64_reversed{{7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8}, 2, 16};
 
-// One loop for each stored width and byte order, each simple enough for the
-// compiler to vectorise; the sample goes to the top bits, as sf_readf_int
-// puts it.
+// One loop for each stored width and byte order, after one byte shuffle a
+// step where the processor has one; the sample goes to the top bits, as
+// sf_readf_int puts it.
 void widen_integers(const StoredSamples& l, const unsigned char* in, std::uint64_t samples,
                     unsigned char* out) {
   switch (l.sample_bytes) {
@@ -92,7 +49,7 @@ void widen_integers(const StoredSamples& l, const unsigned char* in, std::uint64
                      std::uint32_t{in[2 * i]} << 24 | std::uint32_t{in[2 * i + 1]} << 16);
         }
       } else {
-        for (std::uint64_t i = widen_le16_sse2(in, samples, out); i < samples; ++i) {
+        for (std::uint64_t i = shuffled(le16_to_le32, in, samples, 2, out); i < samples; ++i) {
           store_le32(out + 4 * i,
                      std::uint32_t{in[2 * i + 1]} << 24 | std::uint32_t{in[2 * i]} << 16);
         }
@@ -108,7 +65,7 @@ void widen_integers(const StoredSamples& l, const unsigned char* in, std::uint64
       } else if (std::endian::native == std::endian::little && samples > 0) {
         // The commonest width: each sample is the top three bytes of the
         // little-endian word that starts a byte before it.
-        std::uint64_t i = widen_le24_sse2(in, samples, out);
+        std::uint64_t i = shuffled(le24_to_le32, in, samples, 3, out);
         if (i == 0) {
           store_le32(out, std::uint32_t{in[2]} << 24 | std::uint32_t{in[1]} << 16 |
                               std::uint32_t{in[0]} << 8);
