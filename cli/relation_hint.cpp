@@ -8,8 +8,7 @@
 namespace wavtwin {
 
 void RelationKept::formats_accepted(const FormatsAccepted& e) {
-  if (e.file1.format_tag == e.file2.format_tag) format_ = analysis_format(e.held_as1(), e.decoded1);
-  if (format_) format_->big_endian = e.held_big_endian;
+  format_ = analysis_format(e);
   sample_rate_ = e.file1.sample_rate;
 }
 

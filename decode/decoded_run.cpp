@@ -228,10 +228,8 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   const DecodedFormat format1 = decoded_format(*sound1);
   const DecodedFormat format2 = decoded_format(*sound2);
   if (as_stored) {
-    const WaveInfo held1 = stored_wave_info(info1, *sound1->direct);
-    const WaveInfo held2 = stored_wave_info(info2, *sound2->direct);
-    sink.formats_accepted(
-        {info1, info2, &format1, &format2, &held1, &held2, sound1->direct->big_endian});
+    const WaveInfo held = stored_wave_info(info1, *sound1->direct);
+    sink.formats_accepted({info1, info2, &format1, &format2, &held, sound1->direct->big_endian});
   } else {
     sink.formats_accepted({info1, info2, &format1, &format2});
   }

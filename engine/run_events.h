@@ -64,18 +64,17 @@ struct DecodedFormat {
 // `decoded1` and `decoded2` say how each file stores them. Where both
 // files store their samples alike and are compared as they stand (equal
 // frames are equal either way, so every position and result is the same),
-// `held1` and `held2` describe the bytes the run holds, big-endian where
+// `held` describes the bytes the run holds of each, big-endian where
 // `held_big_endian`; the records above still say what the printers show.
 struct FormatsAccepted {
   const WaveInfo& file1;
   const WaveInfo& file2;
   const DecodedFormat* decoded1 = nullptr;
   const DecodedFormat* decoded2 = nullptr;
-  const WaveInfo* held1 = nullptr;
-  const WaveInfo* held2 = nullptr;
+  const WaveInfo* held = nullptr;
   bool held_big_endian = false;
 
-  const WaveInfo& held_as1() const { return held1 != nullptr ? *held1 : file1; }
+  const WaveInfo& held_info() const { return held != nullptr ? *held : file1; }
 };
 
 // Both files are loaded; the leading silence is about to be skipped.

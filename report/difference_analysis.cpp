@@ -345,10 +345,14 @@ std::optional<Relation> relation_between(const Channels& a, const Channels& b,
 
 }  // namespace
 
-std::optional<SampleFormat> analysis_format(const WaveInfo& info, const DecodedFormat* decoded) {
+std::optional<SampleFormat> analysis_format(const FormatsAccepted& formats) {
+  if (formats.file1.format_tag != formats.file2.format_tag) return std::nullopt;
+  const WaveInfo& info = formats.held_info();
+  const DecodedFormat* decoded = formats.decoded1;
   const std::optional<PcmLayout> layout = pcm_layout(info.format_tag, info.bits_per_sample);
   if (!layout || info.channels < 1) return std::nullopt;
-  SampleFormat f{*layout, info.channels, is_float(*layout) ? 0 : 8 * pcm_sample_bytes(*layout)};
+  SampleFormat f{*layout, info.channels, is_float(*layout) ? 0 : 8 * pcm_sample_bytes(*layout),
+                 formats.held_big_endian};
   if (decoded != nullptr && !is_float(*layout)) {
     // "int16", "int24": the bits the file itself holds; "int" alone varies.
     const std::string& kind = decoded->sample_kind;

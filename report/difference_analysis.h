@@ -43,9 +43,10 @@ struct SampleFormat {
   bool big_endian = false;  // held as a big-endian file stores them
 };
 
-// The format of the samples as compared, when the analysis can decode them:
-// integer PCM of 8 to 32 bits and IEEE floats, from either reader.
-std::optional<SampleFormat> analysis_format(const WaveInfo& info, const DecodedFormat* decoded);
+// The format of the samples as the run holds them, when the analysis can
+// decode them: integer PCM of 8 to 32 bits and IEEE floats, from either
+// reader, with the same format tag in both files.
+std::optional<SampleFormat> analysis_format(const FormatsAccepted& formats);
 
 enum class StretchKind { zeroed_in_file1, zeroed_in_file2, other };
 enum class OnlyInOneKind { silence, repeat, other };

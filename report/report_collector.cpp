@@ -34,11 +34,10 @@ void ReportCollector::formats_accepted(const FormatsAccepted& e) {
 
   const FileFacts& f1 = report_.files[0];
   const FileFacts& f2 = report_.files[1];
-  const WaveInfo& held = e.held_as1();
-  if (e.held1 != nullptr) shown_frame_bytes_ = e.file1.block_align;
+  const WaveInfo& held = e.held_info();
+  if (e.held != nullptr) shown_frame_bytes_ = e.file1.block_align;
   held_big_endian_ = e.held_big_endian;
-  if (f1.format_tag == f2.format_tag) analysed_ = analysis_format(held, e.decoded1);
-  if (analysed_) analysed_->big_endian = e.held_big_endian;
+  analysed_ = analysis_format(e);
   if (f1.format_tag != f2.format_tag) {
     why_no_plot_ = "no plot: the two files have different format tags";
     return;
