@@ -19,7 +19,15 @@ using ComparisonRun =
 // the Windows build leaves out (cli/without_any_format.cpp stands in).
 bool any_format_built();
 
-// `cores`: those a decoded run may decode on (0: all the machine has).
+// `cores`: those a run may read and decode on (0: all the machine has).
 ComparisonRun comparison_for(bool any_format, unsigned cores);
+
+// The WAV run on `cores`.
+inline ComparisonRun wav_comparison(unsigned cores) {
+  return [cores](const std::string& file1, const std::string& file2, RunSink& sink,
+                 RunProgress* progress) {
+    return run_comparison(file1, file2, sink, progress, cores);
+  };
+}
 
 }  // namespace wavtwin

@@ -9,7 +9,7 @@ namespace wavtwin {
 
 bool any_format_built() { return false; }
 
-ComparisonRun comparison_for(bool, unsigned) { return run_comparison; }
+ComparisonRun comparison_for(bool, unsigned cores) { return wav_comparison(cores); }
 
 std::optional<std::string> any_format_hint(const RefusalKept&, const std::string&,
                                            const std::string&) {

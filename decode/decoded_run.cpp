@@ -172,17 +172,19 @@ unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile&
   return std::max(1u, (spare + slow - 1) / slow);
 }
 
+// `readers`: the crew that reads ahead a regular file compared as stored.
 Status hold_decoded(SoundFile& file, DecodedSources& sources, const RunSettings& settings,
-                    HeldBytes& held) {
+                    unsigned readers, HeldBytes& held) {
   if (!file.frames) return hold_whole(held, *sources.top);
+  const bool read_as_stored = sources.stored && sources.top == &*sources.stored;
   if (file.watched) {
     const Result<FileStamp> counted = file_stamp(file.file);
     if (!counted) return Failure{};
     sources.top = &sources.watched.emplace(*sources.top, file.file, *counted);
   }
   return hold_first_block(held, *sources.top,
-                          *file.frames * static_cast<std::uint64_t>(settings.frame_bytes),
-                          settings);
+                          *file.frames * static_cast<std::uint64_t>(settings.frame_bytes), settings,
+                          read_as_stored && file.watched ? readers : 0);
 }
 
 // Each file's own checksum, read on to its end where the run stopped
@@ -250,7 +252,7 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
     LoadedPair loaded;
     const OpenHeld open_held = [&](int which, HeldBytes& held) {
       const auto f = static_cast<std::size_t>(which - 1);
-      return hold_decoded(*sounds[f], sources[f], settings, held);
+      return hold_decoded(*sounds[f], sources[f], settings, readers_each(cores), held);
     };
     if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
     result = compare_streams(loaded, settings, names, sink, progress);

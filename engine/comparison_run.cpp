@@ -36,7 +36,7 @@ struct ChunkSources {
 };
 
 Status hold_chunk(WavFile& wav, ChunkSources& sources, const RunSettings& settings,
-                  HeldBytes& held) {
+                  unsigned readers, HeldBytes& held) {
   const Result<FileStamp> counted = file_stamp(wav.file);
   const std::optional<std::uint64_t> length = bytes_to_load(wav);
   if (!length || !counted) {
@@ -45,7 +45,7 @@ Status hold_chunk(WavFile& wav, ChunkSources& sources, const RunSettings& settin
   }
   sources.file.emplace(wav.file, wav.data_offset);
   sources.watched.emplace(*sources.file, wav.file, *counted);
-  return hold_first_block(held, *sources.watched, *length, settings);
+  return hold_first_block(held, *sources.watched, *length, settings, readers);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ const unsigned char* skip_silence(const unsigned char* buf, std::uint64_t length
 }
 
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
-                         RunSink& sink, RunProgress* progress) {
+                         RunSink& sink, RunProgress* progress, unsigned cores) {
   const RunResult refused{false, 0, 0, 0, 0, 0};
   const std::array<std::string, 2> names{file1_name, file2_name};
 
@@ -91,7 +91,7 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   LoadedPair loaded;
   const OpenHeld open_held = [&](int which, HeldBytes& held) {
     const auto f = static_cast<std::size_t>(which - 1);
-    return hold_chunk(*wavs[f], sources[f], settings, held);
+    return hold_chunk(*wavs[f], sources[f], settings, readers_each(cores), held);
   };
   if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
   return compare_streams(loaded, settings, names, sink, progress);

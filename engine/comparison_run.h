@@ -19,8 +19,11 @@ namespace wavtwin {
 // and every whole frame of both files compared.
 bool files_agree(const RunResult& result);
 
+// A large chunk is read ahead on threads of its own, as many as `cores`
+// (0: the machine's) make worth it; folder mode shares the cores among the
+// pairs it compares at once.
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
-                         RunSink& sink, RunProgress* progress = nullptr);
+                         RunSink& sink, RunProgress* progress = nullptr, unsigned cores = 0);
 
 // Position of the first frame holding a non-zero byte among the first
 // `length` bytes; for an all-zero buffer, the start of its last partial

@@ -16,6 +16,10 @@ namespace {
 constexpr std::uint64_t default_block_bytes = std::uint64_t{256} << 10;
 std::uint64_t block_bytes = default_block_bytes;
 constexpr std::uint64_t spare_blocks = 16;
+// Read ahead by a crew, more of them, so that the crew is seldom waited for
+// after the held bytes are moved back: on 8 cores two identical 600 MB
+// files took 0.19 s with 16, 0.13 s with 32, 0.11 s with 48 (and 30 MiB).
+constexpr std::uint64_t spare_blocks_read_ahead = 32;
 
 // The context and the frame at the position itself.
 std::uint64_t context_bytes(const RunSettings& settings) {
@@ -38,10 +42,41 @@ void slide(HeldBytes& held, std::uint64_t keep_from) {
   held.first = keep_from;
 }
 
+// Queues the blocks from the end of what is held or queued to the end of the
+// memory (or of the chunk) with the crew.
+void queue_ahead(HeldBytes& held) {
+  const std::uint64_t unit = held.source->unit();
+  const std::uint64_t end = std::min(held.length, held.first + held.memory->capacity());
+  std::uint64_t at = held_end(held) + held.queued;
+  while (at < end) {
+    const std::uint64_t count = whole_frames(std::min(block_bytes, end - at), unit);
+    held.crew->queue(at, held.memory->bytes() + (at - held.first), count);
+    at += count;
+    held.queued += count;
+  }
+}
+
+// Takes the crew's oldest read into what is held.
+Status take_queued(HeldBytes& held) {
+  const Result<std::uint64_t> n = held.crew->take();
+  if (!n) return n.failure();
+  held.held += *n;
+  held.bytes_read += *n;
+  held.queued -= *n;
+  return Done{};
+}
+
 // Reads on from the held end up to `until`, a block at a time. Each block
 // must arrive whole, since the chunk was counted.
 Status read_until(HeldBytes& held, std::uint64_t until) {
   ByteSource& source = *held.source;
+  if (held.crew) {
+    queue_ahead(held);
+    while (held_end(held) < until && held.queued > 0) {
+      if (Status taken = take_queued(held); !taken) return taken;
+    }
+    return Done{};
+  }
   const std::uint64_t unit = source.unit();
   // A source of whole frames: what is asked for is read up to the end of
   // its last frame. The room and the length are whole frames, so that end
@@ -83,22 +118,36 @@ std::uint64_t search_ahead_bytes(const RunSettings& settings) {
 }
 
 Status hold_first_block(HeldBytes& held, ByteSource& source, std::uint64_t length,
-                        const RunSettings& settings) {
+                        const RunSettings& settings, unsigned readers) {
+  // The old crew's reads end before the memory they fill is let go.
+  held.crew.reset();
   held = HeldBytes{};
   held.source = &source;
   held.length = length - length % source.unit();
   held.keep_behind = context_bytes(settings);
   // Room for the context, the search's reach and some blocks more, so that
   // the held bytes are moved back to the start only once every few blocks,
-  // not at every difference that asks for the search's reach ahead.
-  std::uint64_t room = held.keep_behind + search_ahead_bytes(settings) + spare_blocks * block_bytes;
-  room -= room % source.unit();
-  held.memory = SampleBuffer::reserve(std::min(held.length, room));
+  // not at every difference that asks for the search's reach ahead. Where
+  // the room for reading ahead cannot be had, the chunk is read without.
+  const auto reserve_room = [&](std::uint64_t spare) {
+    std::uint64_t room = held.keep_behind + search_ahead_bytes(settings) + spare * block_bytes;
+    room -= room % source.unit();
+    held.memory = SampleBuffer::reserve(std::min(held.length, room));
+  };
+  if (readers > 0) reserve_room(spare_blocks_read_ahead);
+  if (!held.memory) {
+    readers = 0;
+    reserve_room(spare_blocks);
+  }
   if (!held.memory) return no_memory();
+  if (readers > 0 && held.length > held.memory->capacity()) {
+    held.crew = std::make_unique<ReadCrew>(source, readers);
+  }
   return fill_held(held, 0, block_bytes);
 }
 
 Status hold_whole(HeldBytes& held, ByteSource& source, std::uint64_t limit) {
+  held.crew.reset();
   held = HeldBytes{};
   std::optional<SampleBuffer> memory = SampleBuffer::reserve(std::min(limit, block_bytes));
   if (!memory) return no_memory();
@@ -132,6 +181,11 @@ Status fill_held(HeldBytes& held, std::uint64_t pos, std::uint64_t need) {
   const std::uint64_t wanted =
       std::min(held.length, std::max(target, held_end(held) + block_bytes));
   if (wanted > held.first + held.memory->capacity()) {
+    // What the crew reads lies before the memory's end, so all of it is
+    // wanted; it must be in before the bytes are moved under it.
+    while (held.queued > 0) {
+      if (Status taken = take_queued(held); !taken) return taken;
+    }
     slide(held, std::max(held.first, pos > held.keep_behind ? pos - held.keep_behind : 0));
   }
   return read_until(held, std::min(wanted, held.first + held.memory->capacity()));

@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "engine/byte_source.h"
+#include "engine/read_crew.h"
 #include "engine/run_state.h"
 #include "engine/sample_buffer.h"
 #include "platform/result.h"
@@ -28,6 +30,10 @@ struct HeldBytes {
   std::uint64_t held = 0;         // bytes held from `first`
   std::uint64_t keep_behind = 0;  // bytes kept behind a position when moving on
   std::uint64_t bytes_read = 0;   // from the source, for the progress meter
+  std::uint64_t queued = 0;       // bytes past the held end queued with the crew
+  // Reads ahead into the memory past the held end, where there is one.
+  // Last, so that its reads are over before the memory goes.
+  std::unique_ptr<ReadCrew> crew;
 };
 
 // The bytes each read asks for. Tests make it tiny so that every block
@@ -42,10 +48,13 @@ std::uint64_t search_ahead_bytes(const RunSettings& settings);
 
 // Holds the first block of a chunk of `length` bytes read from `source`,
 // with room for the context behind a position and the search's reach ahead.
-// The source must outlive the held bytes. A Failure when the memory cannot
-// be had or the read fails.
+// The source must outlive the held bytes. With `readers`, a chunk larger
+// than that room is read ahead by a crew of that many, and the source must
+// be one that a ReadCrew may read; the bytes held, the reads' results and
+// the failures are the same. A Failure when the memory cannot be had or the
+// read fails.
 Status hold_first_block(HeldBytes& held, ByteSource& source, std::uint64_t length,
-                        const RunSettings& settings);
+                        const RunSettings& settings, unsigned readers = 0);
 
 // Reads a source whose length shows only at its end to that end (no more
 // than `limit` bytes), all of it held. A Failure when the memory cannot be
