@@ -153,11 +153,14 @@ void read_through(SoundFile& file, const std::string& name, unsigned decoders, b
 }
 
 // The cores a compressed file may decode on: the run's, less one for the
-// walk and one for each file whose samples are hashed on a thread of their
-// own (but never more than a quarter of them), shared by the files that
-// decode slowly and rounded up. Measured on 8 cores, a FLAC against its WAV
-// and two FLACs took longer with a decoder on every core, which takes the
-// walk's and the hashers'; on 2, with a core kept from the decoders.
+// walk, one for each file whose samples are hashed on a thread of their own
+// and one for the rest of the run (the other file's reading, the system),
+// but never more than three eighths of them, shared by the files that
+// decode slowly and rounded up. A FLAC's hash is taken in order, on one
+// core, and it is what a run against its WAV waits for: measured on 8
+// cores, a 24-bit FLAC against its WAV took 0.35 s with 6 decoders, 0.33 s
+// with 5 and 4, a 16-bit one 0.21 s with 6 and 5 and 0.23 s with 4; on 2
+// cores, one FLAC took 0.66 s with 2 decoders and 0.91 s with 1.
 unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile& file,
                        unsigned cores) {
   if (!decodes_slowly(file)) return 1;
@@ -168,7 +171,7 @@ unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile&
     ++slow;
     if (s->flac_md5) ++hashed;
   }
-  const unsigned spare = cores - std::min(1 + hashed, cores / 4);
+  const unsigned spare = cores - std::min(2 + hashed, cores * 3 / 8);
   return std::max(1u, (spare + slow - 1) / slow);
 }
 

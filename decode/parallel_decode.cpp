@@ -18,6 +18,7 @@ ParallelDecode::ParallelDecode(SoundFile& kept, std::vector<SoundFile*> decoders
   try {
     if (kept_.flac_md5 && !workers_.empty()) {
       hashed_ = 0;
+      hashing_ = true;
       hasher_ = std::thread(&ParallelDecode::hash, this);
     }
     for (std::size_t w = 0; w < workers_.size(); ++w) {
@@ -74,6 +75,11 @@ void ParallelDecode::decode(std::size_t w) {
       got += *n;
     }
     slot.bytes.resize(got);
+    if (hashing_ && !slot.failure) {
+      const std::uint64_t count = std::min(got, frames_in(index, false) * frame_bytes_);
+      slot.laid_out.resize(flac_layout_bytes(*kept_.flac_md5, count) + 16);
+      to_flac_layout(*kept_.flac_md5, slot.bytes.data(), count, slot.laid_out.data());
+    }
     const std::lock_guard<std::mutex> lock(mutex_);
     slot.index = index;
     slot.ready = true;
@@ -94,8 +100,8 @@ void ParallelDecode::hash() {
       if (!(slot.ready && slot.index == index)) return;
     }
     if (!stretch_holds(index)) return;
-    sample_md5_take(md5, index * stretch_frames_ * frame_bytes_, slot.bytes.data(),
-                    frames_in(index, false) * frame_bytes_);
+    sample_md5_take_laid_out(md5, index * stretch_frames_ * frame_bytes_,
+                             frames_in(index, false) * frame_bytes_, slot.laid_out.data());
     const std::lock_guard<std::mutex> lock(mutex_);
     hashed_ = index + 1;
     changed_.notify_all();

@@ -60,6 +60,9 @@ class ParallelDecode : public ByteSource {
  private:
   struct Stretch {
     std::vector<unsigned char> bytes;  // its frames and the ones past it
+    // Its frames in FLAC's layout, put there by its decoder where the
+    // samples are hashed, so that the hasher only hashes.
+    std::vector<unsigned char> laid_out;
     std::uint64_t index = 0;
     bool ready = false;
     std::optional<Failure> failure;  // after the bytes decoded
@@ -83,6 +86,7 @@ class ParallelDecode : public ByteSource {
   const std::uint64_t stretch_frames_;
   const std::uint64_t stretches_;
   std::vector<Worker> workers_;
+  bool hashing_ = false;  // set before the threads start
   std::thread hasher_;
 
   // Shared with the threads, under `mutex_`.

@@ -104,6 +104,22 @@ void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* 
   }
 }
 
+std::uint64_t flac_layout_bytes(const SampleMd5& md5, std::uint64_t count) {
+  return count / 4 * static_cast<std::uint64_t>((md5.bits + 7) / 8);
+}
+
+void to_flac_layout(const SampleMd5& md5, const unsigned char* bytes, std::uint64_t count,
+                    unsigned char* out) {
+  to_flac_layout(bytes, static_cast<std::size_t>(count / 4), md5.bits, out);
+}
+
+void sample_md5_take_laid_out(SampleMd5& md5, std::uint64_t offset, std::uint64_t count,
+                              const unsigned char* laid_out) {
+  if (offset != md5.hashed) return;
+  md5.hashed += count / 4 * 4;
+  md5_take(md5.context, laid_out, static_cast<std::size_t>(flac_layout_bytes(md5, count)));
+}
+
 Md5Digest sample_md5_digest(SampleMd5& md5) { return md5_digest(md5.context); }
 
 ByteMd5 byte_md5_start() { return ByteMd5{md5_start()}; }

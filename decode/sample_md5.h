@@ -44,6 +44,18 @@ SampleMd5 sample_md5_start(const Md5Digest& stored, int bits);
 void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* bytes,
                      std::uint64_t count);
 
+// The same in two steps, so that the samples can be put into FLAC's layout
+// on another thread than the one that hashes them: `count` decoded bytes
+// (whole samples) written to `out` in that layout, which needs room for
+// `flac_layout_bytes(md5, count)` and 16 bytes more; then what was written,
+// the decoded bytes at `offset` and `count` of them, taken where they
+// continue the hashed stretch exactly.
+std::uint64_t flac_layout_bytes(const SampleMd5& md5, std::uint64_t count);
+void to_flac_layout(const SampleMd5& md5, const unsigned char* bytes, std::uint64_t count,
+                    unsigned char* out);
+void sample_md5_take_laid_out(SampleMd5& md5, std::uint64_t offset, std::uint64_t count,
+                              const unsigned char* laid_out);
+
 Md5Digest sample_md5_digest(SampleMd5& md5);
 
 // The MD5 of plain bytes, for a WAV's data chunk.

@@ -230,9 +230,10 @@ TEST(Cli, AClosedPipeEndsItQuietly) {
 // A run that lasts over a second, with standard error on a terminal: the
 // progress line is drawn there and erased when the run ends, with the log
 // and with a report alike. The file is sparse (a few frames, then a hole
-// that reads as silence after them), so a long run costs no disk, and is
-// read through the decoder (-a), which takes longer over each frame than
-// the plain reader; it is made longer until the line has had time to appear.
+// that reads as zeros after them), so a long run costs no disk, and is
+// read through the decoder (-a) as 8-bit samples, which are widened, not
+// compared as they stand, so each frame takes longer than with the plain
+// reader; it is made longer until the line has had time to appear.
 TEST(Cli, TheProgressLineIsErasedWhenTheRunEnds) {
   if (host_is_windows()) GTEST_SKIP() << "needs a pseudo-terminal and --any-format";
   TempDir dir;
@@ -242,7 +243,7 @@ TEST(Cli, TheProgressLineIsErasedWhenTheRunEnds) {
   on_terminal.err_on_terminal = true;
   for (std::uint64_t data = std::uint64_t{1} << 29;; data *= 2) {
     data = std::min<std::uint64_t>(data, 0xFFFFFFF0);
-    WavFixture wav = stereo16(noise(4, 4));
+    WavFixture wav{.channels = 2, .bits_per_sample = 8, .samples = noise(4, 2)};
     wav.declared_data_size = static_cast<std::int64_t>(data);
     dir.write("long.wav", wav);
     std::filesystem::resize_file(name, 44 + data);
