@@ -1,13 +1,15 @@
 // The run reads its files a block at a time into windows that move on with
-// the walk. Whatever the block size, it must log, count and show exactly what
-// a run holding both chunks whole does: the same transcript, the same
-// result, and at every difference the same bytes around it for the report.
+// the walk, on its own thread or read ahead by a crew. Whatever the block
+// size, it must log, count and show exactly what a run holding both chunks
+// whole does: the same transcript, the same result, and at every difference
+// the same bytes around it for the report.
 // A block as large as the file holds the whole chunk at once, the reference.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/compare_streams.h"
@@ -56,13 +58,15 @@ struct Outcome {
   std::vector<Bytes> around;
 };
 
-Outcome run_with_blocks(const std::string& one, const std::string& two, std::uint64_t block) {
+// `cores`: 1 reads on the run's thread alone; more read ahead with a crew.
+Outcome run_with_blocks(const std::string& one, const std::string& two, std::uint64_t block,
+                        unsigned cores = 1) {
   const std::uint64_t saved = set_read_block_bytes(block);
   RecordingWindow window;
   LogPrinter log(window);
   AroundDifferences around;
   TeeSink both(log, around);
-  const RunResult result = run_comparison(one, two, both);
+  const RunResult result = run_comparison(one, two, both, nullptr, cores);
   set_read_block_bytes(saved);
   return {window.transcript, result, around.seen};
 }
@@ -128,9 +132,11 @@ TEST(Streaming, EveryBlockSizeGivesTheWholeChunksRun) {
     ASSERT_TRUE(whole.result.summarised);
     differences += whole.result.differences;
     dropped += whole.result.dropped;
-    for (const std::uint64_t block : {std::uint64_t{7}, std::uint64_t{4099}}) {
-      SCOPED_TRACE("blocks of " + std::to_string(block));
-      const Outcome streamed = run_with_blocks(name1, name2, block);
+    for (const auto& [block, cores] :
+         {std::pair<std::uint64_t, unsigned>{7, 1}, {7, 2}, {7, 8}, {4099, 1}}) {
+      SCOPED_TRACE("blocks of " + std::to_string(block) + " on " + std::to_string(cores) +
+                   " cores");
+      const Outcome streamed = run_with_blocks(name1, name2, block, cores);
       EXPECT_EQ(streamed.transcript, whole.transcript);
       EXPECT_EQ(streamed.result.compared, whole.result.compared);
       EXPECT_EQ(streamed.result.differences, whole.result.differences);
