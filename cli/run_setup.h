@@ -24,7 +24,7 @@ namespace wavtwin {
 
 struct RunSetup {
   bool any_format = false;
-  unsigned cores = 0;     // the decoded run decodes on at most these (0: all there are)
+  unsigned cores = 0;     // the run reads and decodes on at most these (0: all there are)
   Output* log = nullptr;  // the log's lines; none when null
   Output* boxes = nullptr;
   ProgressLine* progress = nullptr;  // drawn as the run goes; none when null

@@ -5,9 +5,9 @@
 // rates, the channel counts and the sample kinds do; the containers, the
 // encodings and the files' own format tags do not matter.
 //
-// A compressed file decodes on up to `cores` threads at once (0: as many
-// as the machine has); folder mode shares the cores among the pairs it
-// compares at once.
+// A compressed file decodes, and a large file compared as stored is read
+// ahead, on up to `cores` threads at once (0: as many as the machine has);
+// folder mode shares the cores among the pairs it compares at once.
 #pragma once
 
 #include <string>
