@@ -48,7 +48,9 @@ struct SampleFormat {
 // reader, with the same format tag in both files.
 std::optional<SampleFormat> analysis_format(const FormatsAccepted& formats);
 
-enum class StretchKind { zeroed_in_file1, zeroed_in_file2, other };
+// nan_or_infinity outweighs the others: a sample that is no number at all
+// is neither silence nor sound of a level.
+enum class StretchKind { zeroed_in_file1, zeroed_in_file2, nan_or_infinity, other };
 enum class OnlyInOneKind { silence, repeat, other };
 
 // The frames that one file holds and the other lacks.
@@ -66,15 +68,18 @@ struct Relation {
   bool polarity_inverted = false;
   std::vector<int> map;             // 1-based; empty unless the channels moved
   std::optional<double> gain_db;    // of the factor's magnitude, to 0.01 dB
-  std::optional<double> dc_offset;  // fraction of full scale
+  std::optional<double> dc_offset;  // fraction of full scale, to 7 significant digits
   std::optional<int> bits;          // requantized to this many bits
+  bool dithered = false;            // with bits: noise of a couple of its steps added first
 };
 
 struct DifferenceAnalysis {
   bool integers = true;                 // peak_difference in steps of the file's own samples
   std::vector<int> channels_differing;  // 1-based
   // Per channel, over the corrupted stretch (for not_found over the frames
-  // compared from the mismatch on); empty for a channel that does not differ.
+  // compared from the mismatch on); empty for a channel that does not differ
+  // and for one whose only differences are NaNs, which have no size; an
+  // infinity against anything else is an infinite peak.
   std::vector<std::optional<double>> peak_difference;
   std::vector<std::optional<double>> peak_dbfs;
   std::optional<StretchKind> kind;       // a corrupted stretch

@@ -83,13 +83,17 @@ void seconds_pair(std::string& out, std::int64_t frame1, std::int64_t frame2, st
   out += '}';
 }
 
-// A short array of per-channel values on one line.
+// A short array of per-channel values on one line. JSON has no infinity:
+// an infinite peak is the string that JSON mappings of floats give it,
+// which no finite number can be taken for.
 void levels(std::string& out, const std::vector<std::optional<double>>& values, bool integers) {
   out += '[';
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (i > 0) out += ", ";
     if (!values[i]) {
       out += "null";
+    } else if (std::isinf(*values[i])) {
+      out += "\"Infinity\"";
     } else if (integers) {
       integer(out, std::llround(*values[i]));
     } else {
@@ -112,6 +116,7 @@ const char* stretch_kind_name(StretchKind kind) {
   switch (kind) {
     case StretchKind::zeroed_in_file1: return "zeroed_in_file1";
     case StretchKind::zeroed_in_file2: return "zeroed_in_file2";
+    case StretchKind::nan_or_infinity: return "nan_or_infinity";
     case StretchKind::other: return "other";
   }
   return "other";
@@ -158,6 +163,8 @@ void relation(std::string& out, const Relation& r) {
   if (r.bits) {
     out += ", \"bits\": ";
     integer(out, *r.bits);
+    out += ", \"dithered\": ";
+    out += r.dithered ? "true" : "false";
   }
   out += '}';
 }

@@ -1,5 +1,6 @@
 #include "report/difference_words.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -26,8 +27,9 @@ std::string listed(const std::vector<std::string>& items) {
 std::string peaks(const std::vector<std::optional<double>>& levels) {
   std::vector<std::string> parts;
   for (std::size_t c = 0; c < levels.size(); ++c) {
-    if (levels[c])
-      parts.push_back(decibels(*levels[c]) + " dBFS (channel " + std::to_string(c + 1) + ")");
+    if (!levels[c]) continue;
+    const std::string level = std::isinf(*levels[c]) ? "infinite" : decibels(*levels[c]) + " dBFS";
+    parts.push_back(level + " (channel " + std::to_string(c + 1) + ")");
   }
   return listed(parts);
 }
@@ -57,6 +59,7 @@ std::string difference_caption(const DifferenceAnalysis& analysis, ResyncOutcome
   }
   if (analysis.kind == StretchKind::zeroed_in_file1) parts.push_back("zeroed in file 1");
   if (analysis.kind == StretchKind::zeroed_in_file2) parts.push_back("zeroed in file 2");
+  if (analysis.kind == StretchKind::nan_or_infinity) parts.push_back("a NaN or an infinity");
   if (analysis.kind == StretchKind::other) parts.push_back("not a dropout to silence");
   if (analysis.only_in_one) {
     const bool file1_lacks = outcome == ResyncOutcome::file1_dropped ||
@@ -102,7 +105,10 @@ std::string relation_sentence(const Relation& relation, std::int64_t at1, std::i
     std::snprintf(text, sizeof text, "%.7g", *relation.dc_offset);
     changes.push_back(std::string("with a DC offset of ") + text + " of full scale");
   }
-  if (relation.bits) changes.push_back("rounded to " + std::to_string(*relation.bits) + " bits");
+  if (relation.bits) {
+    changes.push_back((relation.dithered ? "dithered to " : "rounded to ") +
+                      std::to_string(*relation.bits) + " bits");
+  }
   return when + " on, file 2 is file 1 " + listed(changes) + ".";
 }
 

@@ -54,7 +54,13 @@ std::string folder_json_entry(const FolderItem& item, const PairRun* run, bool f
   } else if (item.kind == FolderItem::Kind::skipped || item.kind == FolderItem::Kind::trouble) {
     entry["side"] = item.side;
     entry["why"] = item.why;
-    if (!item.other.empty()) entry["other"] = item.other;
+    // Entries below this path in the other tree make a folder of it there,
+    // which the line tells by the files it names.
+    if (!item.other.empty()) {
+      entry["other"] = item.other;
+    } else if (!item.hidden.empty()) {
+      entry["other"] = "a folder";
+    }
     if (!item.hidden.empty()) entry["hides"] = item.hidden.size();
   } else if (item.kind == FolderItem::Kind::ambiguous) {
     const auto shown = [](const std::vector<std::string>& paths) {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         SoxCase{"To16BitsAndBack",
                 24,
                 {{"-b", "16"}, {"-b", "24"}},
-                {{"kinds", {"requantized"}}, {"bits", 16}},
+                {{"kinds", {"requantized"}}, {"bits", 16}, {"dithered", false}},
                 "From 0:00:00.000 on, file 2 is file 1 rounded to 16 bits."}),
     [](const auto& case_info) { return case_info.param.name; });
 

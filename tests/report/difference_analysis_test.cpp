@@ -312,7 +312,7 @@ class Relations : public testing::TestWithParam<std::tuple<RelationCase, std::si
 TEST_P(Relations, SayWhatFile2IsFromTheMismatchOn) {
   const auto& [c, from] = GetParam();
   TempDir dir;
-  const Samples a = base(2, c.bits, 3000, c.bits == 24 ? 2097152 : 8000);
+  Samples a = base(2, c.bits, 3000, c.bits == 24 ? 2097152 : 8000);
   Samples b = a;
   const Samples other = base(2, c.bits, 3000, 8000, 99);
   for (std::size_t f = from; f < a.frames(); ++f) {
@@ -329,62 +329,127 @@ TEST_P(Relations, SayWhatFile2IsFromTheMismatchOn) {
   EXPECT_EQ(d["at"], (json{{"file1", from}, {"file2", from}}));
   EXPECT_EQ(d["relation"], c.relation);
   EXPECT_EQ(d["agree_seconds"], nullptr);
-  EXPECT_EQ(d["channels_differing"], (json{1, 2}));
+  json differing = json::array();
+  for (int ch = 0; ch < 2; ++ch) {
+    for (std::size_t f = from; f < a.frames(); ++f) {
+      if (a.at(f, ch) == b.at(f, ch)) continue;
+      differing.push_back(ch + 1);
+      break;
+    }
+  }
+  EXPECT_EQ(d["channels_differing"], differing);
+  // Standard error tells a relation, and nothing of an unrelated file 2.
+  const ProcessResult plain =
+      run_cli({(dir.path() / "a.wav").string(), (dir.path() / "b.wav").string()});
+  EXPECT_EQ(plain.err.empty(), c.relation["kinds"] == json{"unrelated"}) << plain.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReportAnalysis, Relations,
-    testing::
-        Combine(testing::Values(
-                    RelationCase{"PolarityInverted",
-                                 16,
-                                 [](Samples& b, std::size_t f) {
-                                   b.at(f, 0) = -b.at(f, 0);
-                                   b.at(f, 1) = -b.at(f, 1);
-                                 },
-                                 {{"kinds", {"polarity_inverted"}}}},
-                    RelationCase{"GainMinus6Db",
-                                 16,
-                                 [](Samples& b, std::size_t f) {
-                                   b.at(f, 0) = halved(b.at(f, 0));
-                                   b.at(f, 1) = halved(b.at(f, 1));
-                                 },
-                                 {{"kinds", {"gain"}}, {"db", -6.02}}},
-                    RelationCase{
-                        "ChannelsSwapped",
-                        16,
-                        [](Samples& b, std::size_t f) { std::swap(b.at(f, 0), b.at(f, 1)); },
-                        {{"kinds", {"channels_swapped"}}, {"map", {2, 1}}}},
-                    RelationCase{
-                        "SwappedAndInverted",
-                        16,
-                        [](Samples& b, std::size_t f) {
-                          std::swap(b.at(f, 0), b.at(f, 1));
-                          b.at(f, 0) = -b.at(f, 0);
-                          b.at(f, 1) = -b.at(f, 1);
-                        },
-                        {{"kinds", {"channels_swapped", "polarity_inverted"}}, {"map", {2, 1}}}},
-                    RelationCase{"From24To16Bits",
-                                 24,
-                                 [](Samples& b, std::size_t f) {
-                                   for (int c = 0; c < 2; ++c)
-                                     b.at(f, c) = 256 * std::round(b.at(f, c) / 256);
-                                 },
-                                 {{"kinds", {"requantized"}}, {"bits", 16}}},
-                    RelationCase{
-                        "DcOffset",
-                        16,
-                        [](Samples& b, std::size_t f) {
-                          b.at(f, 0) += 328;
-                          b.at(f, 1) += 328;
-                        },
-                        {{"kinds", {"dc_offset"}}, {"value", 0.0100098}}},
-                    RelationCase{"Unrelated", 16, nullptr, {{"kinds", {"unrelated"}}}}),
-                testing::Values(std::size_t{0}, std::size_t{1000})),
-    [](const auto& case_info) {
-      return std::get<0>(case_info.param).name + "From" +
-             std::to_string(std::get<1>(case_info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(ReportAnalysis, Relations,
+                         testing::
+                             Combine(testing::Values(
+                                         RelationCase{"PolarityInverted",
+                                                      16,
+                                                      [](Samples& b, std::size_t f) {
+                                                        b.at(f, 0) = -b.at(f, 0);
+                                                        b.at(f, 1) = -b.at(f, 1);
+                                                      },
+                                                      {{"kinds", {"polarity_inverted"}}}},
+                                         RelationCase{"GainMinus6Db",
+                                                      16,
+                                                      [](Samples& b, std::size_t f) {
+                                                        b.at(f, 0) = halved(b.at(f, 0));
+                                                        b.at(f, 1) = halved(b.at(f, 1));
+                                                      },
+                                                      {{"kinds", {"gain"}}, {"db", -6.02}}},
+                                         RelationCase{
+                                             "ChannelsSwapped",
+                                             16,
+                                             [](Samples& b, std::size_t f) {
+                                               std::swap(b.at(f, 0), b.at(f, 1));
+                                             },
+                                             {{"kinds", {"channels_swapped"}}, {"map", {2, 1}}}},
+                                         RelationCase{
+                                             "SwappedAndInverted",
+                                             16,
+                                             [](Samples& b, std::size_t f) {
+                                               std::swap(b.at(f, 0), b.at(f, 1));
+                                               b.at(f, 0) = -b.at(f, 0);
+                                               b.at(f, 1) = -b.at(f, 1);
+                                             },
+                                             {{"kinds", {"channels_swapped", "polarity_inverted"}},
+                                              {"map", {2, 1}}}},
+                                         RelationCase{"From24To16Bits",
+                                                      24,
+                                                      [](Samples& b, std::size_t f) {
+                                                        for (int c = 0; c < 2; ++c)
+                                                          b.at(f, c) =
+                                                              256 * std::round(b.at(f, c) / 256);
+                                                      },
+                                                      {{"kinds", {"requantized"}},
+                                                       {"bits", 16},
+                                                       {"dithered", false}}},
+                                         RelationCase{"DcOffset",
+                                                      16,
+                                                      [](Samples& b, std::size_t f) {
+                                                        b.at(f, 0) += 328;
+                                                        b.at(f, 1) += 328;
+                                                      },
+                                                      {{"kinds", {"dc_offset"}},
+                                                       {"value", 0.01000977}}},
+                                         // An offset of whole steps holds exactly, so one step is
+                                         // already told from no change; a step either way at
+                                         // random is the rounding of no change at all.
+                                         RelationCase{"DcOffsetOfOneStep",
+                                                      16,
+                                                      [](Samples& b, std::size_t f) {
+                                                        b.at(f, 0) += 1;
+                                                        b.at(f, 1) += 1;
+                                                      },
+                                                      {{"kinds", {"dc_offset"}},
+                                                       {"value", 3.051758e-05}}},
+                                         RelationCase{
+                                             "DcOffsetOfTwoStepsDown",
+                                             16,
+                                             [](Samples& b, std::size_t f) {
+                                               b.at(f, 0) -= 2;
+                                               b.at(f, 1) -= 2;
+                                             },
+                                             {{"kinds", {"dc_offset"}}, {"value", -6.103516e-05}}},
+                                         RelationCase{"WithinAStepEitherWay",
+                                                      16,
+                                                      [](Samples& b, std::size_t f) {
+                                                        b.at(f, 0) += f % 3 == 0 ? 1 : -1;
+                                                        b.at(f, 1) += f % 5 == 0 ? -1 : 1;
+                                                      },
+                                                      {{"kinds", {"unrelated"}}}},
+                                         // Two steps are beyond the rounding a sign alone allows.
+                                         RelationCase{
+                                             "InvertedWithEverySeventhSampleTwoStepsOff",
+                                             16,
+                                             [](Samples& b, std::size_t f) {
+                                               for (int c = 0; c < 2; ++c) {
+                                                 b.at(f, c) = -b.at(f, c);
+                                                 if ((2 * f + static_cast<std::size_t>(c)) % 7 ==
+                                                     0) {
+                                                   b.at(f, c) += 2;
+                                                 }
+                                               }
+                                             },
+                                             {{"kinds", {"unrelated"}}}},
+                                         // A channel of file 1 is not taken twice.
+                                         RelationCase{"Channel1OnBothChannels",
+                                                      16,
+                                                      [](Samples& b, std::size_t f) {
+                                                        b.at(f, 1) = b.at(f, 0);
+                                                      },
+                                                      {{"kinds", {"unrelated"}}}},
+                                         RelationCase{
+                                             "Unrelated", 16, nullptr, {{"kinds", {"unrelated"}}}}),
+                                     testing::Values(std::size_t{0}, std::size_t{1000})),
+                         [](const auto& case_info) {
+                           return std::get<0>(case_info.param).name + "From" +
+                                  std::to_string(std::get<1>(case_info.param));
+                         });
 
 struct FormatCase {
   std::string name;
@@ -506,6 +571,231 @@ TEST(ReportAnalysis, HtmlCaptionsNameChannelsPeaksAndKinds) {
   EXPECT_THAT(section(page, 3), HasSubstr("<p class=\"caption\">only in file 2: silence</p>"));
 }
 
+// Floats that are no number, or infinite: a kind of their own, no level for
+// a NaN, and an infinite peak above every finite one.
+struct NotFiniteCase {
+  std::string name;
+  std::vector<std::pair<double, double>> channel1;  // file 1 and file 2 from frame 1000 on
+  json peak_difference;
+  json peak_dbfs;
+  json kind;
+};
+
+void PrintTo(const NotFiniteCase& c, std::ostream* os) { *os << c.name; }
+
+class NotFinite : public testing::TestWithParam<NotFiniteCase> {};
+
+Samples float_base(std::uint16_t bits, std::size_t frames) {
+  Samples s = base(2, bits, frames, 8000);
+  s.format_tag = 3;
+  for (double& v : s.v) v /= 32768;
+  return s;
+}
+
+TEST_P(NotFinite, IsAKindOfItsOwnAndNeverSmallerThanAFiniteDifference) {
+  const NotFiniteCase& c = GetParam();
+  TempDir dir;
+  Samples a = float_base(32, 3000);
+  Samples b = a;
+  for (std::size_t k = 0; k < c.channel1.size(); ++k) {
+    a.at(1000 + k, 0) = c.channel1[k].first;
+    b.at(1000 + k, 0) = c.channel1[k].second;
+  }
+  const json d = json_run(dir, a, b)["differences"][0];
+  EXPECT_EQ(d["outcome"], "corrupted");
+  EXPECT_EQ(d["corrupted"], c.channel1.size());
+  EXPECT_EQ(d["channels_differing"], json{1});
+  EXPECT_EQ(d["peak_difference"], c.peak_difference);
+  EXPECT_EQ(d["peak_dbfs"], c.peak_dbfs);
+  EXPECT_EQ(d["kind"], c.kind);
+}
+
+const double nan = std::nan("");
+const double inf = HUGE_VAL;
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportAnalysis, NotFinite,
+    testing::Values(NotFiniteCase{"NanAgainstASample",
+                                  {{0.25, nan}, {0.25, nan}, {0.5, nan}},
+                                  {nullptr, nullptr},
+                                  {nullptr, nullptr},
+                                  "nan_or_infinity"},
+                    NotFiniteCase{"InfinityAgainstASample",
+                                  {{0.25, inf}},
+                                  {"Infinity", nullptr},
+                                  {"Infinity", nullptr},
+                                  "nan_or_infinity"},
+                    NotFiniteCase{"PlusAgainstMinusInfinity",
+                                  {{inf, -inf}, {-inf, inf}},
+                                  {"Infinity", nullptr},
+                                  {"Infinity", nullptr},
+                                  "nan_or_infinity"},
+                    NotFiniteCase{"InfinityBesideAFullScaleDifference",
+                                  {{-1.0, 1.0}, {0.25, -inf}, {1.0, -1.0}},
+                                  {"Infinity", nullptr},
+                                  {"Infinity", nullptr},
+                                  "nan_or_infinity"},
+                    NotFiniteCase{"NanBesideAFiniteDifference",
+                                  {{0.25, nan}, {0.25, 0.75}},
+                                  {0.5, nullptr},
+                                  {-6.02, nullptr},
+                                  "nan_or_infinity"},
+                    // Silence in file 1 is no dropout when file 2 holds no number there.
+                    NotFiniteCase{"NanAgainstZeros",
+                                  {{0.0, nan}, {0.0, nan}, {0.0, nan}},
+                                  {nullptr, nullptr},
+                                  {nullptr, nullptr},
+                                  "nan_or_infinity"},
+                    NotFiniteCase{"InfinityAgainstZeros",
+                                  {{inf, 0.0}, {inf, 0.0}},
+                                  {"Infinity", nullptr},
+                                  {"Infinity", nullptr},
+                                  "nan_or_infinity"},
+                    // Zeros in both files are no dropout in either.
+                    NotFiniteCase{"PlusZeroAgainstMinusZero",
+                                  std::vector<std::pair<double, double>>(10, {0.0, -0.0}),
+                                  {0.0, nullptr},
+                                  {nullptr, nullptr},
+                                  "other"}),
+    [](const auto& case_info) { return case_info.param.name; });
+
+TEST(ReportAnalysis, HtmlCaptionsSayAnInfinityAndANan) {
+  TempDir dir;
+  Samples a = float_base(32, 3000);
+  Samples b = a;
+  b.at(1000, 0) = inf;
+  b.at(2000, 1) = nan;
+  const std::string html = (dir.path() / "r.html").string();
+  const ProcessResult run =
+      run_cli({"--html", html, write(dir, "a.wav", a), write(dir, "b.wav", b)});
+  EXPECT_EQ(run.exit_status, 1) << run.err;
+  const std::string page = read_file(html);
+  EXPECT_THAT(section(page, 1),
+              HasSubstr("<p class=\"caption\">channel 1 differs, peak difference infinite "
+                        "(channel 1); a NaN or an infinity</p>"));
+  EXPECT_THAT(section(page, 2),
+              HasSubstr("<p class=\"caption\">channel 2 differs; a NaN or an infinity</p>"));
+}
+
+// A factor other than a power of two leaves each float rounded to its own
+// step; the fit is held to that step, however small the sample.
+struct FloatGainCase {
+  std::string name;
+  std::uint16_t bits;
+  std::size_t frames;
+  double factor;
+  int off_by_ulps;  // every fifth sample of file 2 moved by this many of its steps
+  json relation;
+};
+
+void PrintTo(const FloatGainCase& c, std::ostream* os) { *os << c.name; }
+
+class FloatGains : public testing::TestWithParam<FloatGainCase> {};
+
+TEST_P(FloatGains, AreFoundToTheStepOfEachSample) {
+  const FloatGainCase& c = GetParam();
+  TempDir dir;
+  // Values that use every bit of the float, one of them near zero.
+  Samples a = float_base(c.bits, c.frames);
+  for (std::size_t i = 0; i < a.v.size(); ++i)
+    a.v[i] = 0.8 * std::sin(1 + 1.7 * static_cast<double>(i));
+  a.at(5, 1) = -0.0021;
+  Samples b = a;
+  for (std::size_t i = 0; i < a.v.size(); ++i) {
+    if (c.bits == 32) {
+      a.v[i] = static_cast<float>(a.v[i]);
+      auto scaled = static_cast<float>(c.factor * a.v[i]);
+      for (int k = 0; k < c.off_by_ulps && i % 5 == 0; ++k) scaled = std::nextafter(scaled, 2.0f);
+      b.v[i] = scaled;
+    } else {
+      b.v[i] = c.factor * a.v[i];
+      for (int k = 0; k < c.off_by_ulps && i % 5 == 0; ++k) b.v[i] = std::nextafter(b.v[i], 2.0);
+    }
+  }
+  const json d = json_run(dir, a, b)["differences"][0];
+  EXPECT_EQ(d["outcome"], "not_found");
+  EXPECT_EQ(d["relation"], c.relation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReportAnalysis, FloatGains,
+    testing::Values(
+        FloatGainCase{
+            "Float32TimesNineTenths", 32, 16, 0.9, 0, {{"kinds", {"gain"}}, {"db", -0.92}}},
+        FloatGainCase{
+            "Float64TimesThreeQuarters", 64, 100, 0.75, 0, {{"kinds", {"gain"}}, {"db", -2.5}}},
+        FloatGainCase{
+            "Float64TimesOneAndAHalf", 64, 100, 1.5, 0, {{"kinds", {"gain"}}, {"db", 3.52}}},
+        FloatGainCase{"Float32InvertedAtNineTenths",
+                      32,
+                      16,
+                      -0.9,
+                      0,
+                      {{"kinds", {"polarity_inverted", "gain"}}, {"db", -0.92}}},
+        FloatGainCase{"Float32EightStepsOffIsNoGain", 32, 16, 0.9, 8, {{"kinds", {"unrelated"}}}},
+        FloatGainCase{
+            "Float64EightStepsOffIsNoGain", 64, 100, 0.75, 8, {{"kinds", {"unrelated"}}}}),
+    [](const auto& case_info) { return case_info.param.name; });
+
+// What sox makes of 24 bits cut to 16 and back: with its default dither,
+// and without (-D).
+TEST(ReportAnalysis, ACopyReducedTo16BitsSaysWhetherItWasDithered) {
+  if (run_process({"/bin/sh", "-c", "command -v sox"}).exit_status != 0) {
+    GTEST_SKIP() << "sox is not installed (scripts/install-deps installs it)";
+  }
+  TempDir dir;
+  const std::string in24 = write(dir, "in24.wav", base(2, 24, 6000, 2097152));
+  const struct {
+    std::vector<std::string> reduce;
+    json relation;
+    std::string sentence;
+  } cases[] = {
+      {{"/usr/bin/env", "sox", in24, "-b", "16", (dir.path() / "out16.wav").string()},
+       {{"kinds", {"requantized"}}, {"bits", 16}, {"dithered", true}},
+       "From 0:00:00.000 on, file 2 is file 1 dithered to 16 bits."},
+      {{"/usr/bin/env", "sox", "-D", in24, "-b", "16", (dir.path() / "out16.wav").string()},
+       {{"kinds", {"requantized"}}, {"bits", 16}, {"dithered", false}},
+       "From 0:00:00.000 on, file 2 is file 1 rounded to 16 bits."},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(run_process(c.reduce).exit_status, 0) << c.reduce[1];
+    const std::string back = (dir.path() / "back24.wav").string();
+    ASSERT_EQ(
+        run_process({"/usr/bin/env", "sox", (dir.path() / "out16.wav").string(), "-b", "24", back})
+            .exit_status,
+        0);
+    const ProcessResult run = run_cli({"-a", "--json", in24, back});
+    EXPECT_EQ(run.exit_status, 1) << run.err;
+    const json doc = json::parse(run.out);
+    EXPECT_THAT(schema_violations(report_schema(), doc), IsEmpty());
+    EXPECT_EQ(doc["differences"][0]["relation"], c.relation);
+    EXPECT_THAT(run.err, HasSubstr("wavtwin-cli: " + c.sentence + "\n"));
+  }
+}
+
+// The frames that only one file holds, found after the corrupted frames
+// before them, and a repeat shorter than a window of agreement.
+TEST(ReportAnalysis, FramesOnlyOneFileHoldsAfterACorruptedStretchAndAShortRepeat) {
+  TempDir dir;
+  const Samples s = base(2, 16, 3000, 8000);
+  Samples noisy = burst(3);
+  for (double& v : noisy.v) v = -v;
+  const json after_stretch =
+      json_run(dir, joined({s.part(0, 1000), burst(3), silence(40), s.part(1000, 3000)}),
+               joined({s.part(0, 1000), noisy, s.part(1000, 3000)}))["differences"][0];
+  EXPECT_EQ(after_stretch["outcome"], "corrupted_file2_dropped");
+  EXPECT_EQ(after_stretch["corrupted"], 3);
+  EXPECT_EQ(after_stretch["dropped"], 40);
+  EXPECT_EQ(after_stretch["kind"], "other");
+  EXPECT_EQ(after_stretch["only_in_one"]["kind"], "silence");
+
+  const json repeat =
+      json_run(dir, s, joined({s.part(0, 1000), s.part(990, 1000), s.part(1000, 3000)}));
+  EXPECT_EQ(repeat["differences"][0]["outcome"], "file1_dropped");
+  EXPECT_EQ(repeat["differences"][0]["dropped"], 10);
+  EXPECT_EQ(repeat["differences"][0]["only_in_one"]["kind"], "repeat");
+}
+
 // Over plain inputs: what the end-to-end cases above do not reach.
 struct Held {
   Bytes bytes1, bytes2;
@@ -550,6 +840,13 @@ TEST(ReportAnalysis, AGainThenFewerBitsIsBothAndAFewFramesAreNoEvidence) {
   const DifferenceAnalysis end = analyse_difference(held.frames(), none, s24);
   EXPECT_FALSE(end.relation);
   EXPECT_THAT(end.channels_differing, ElementsAre(1, 2));
+
+  // Sixteen, a window of agreement's worth: enough.
+  held.at1 = held.at2 = 1984;
+  const DifferenceAnalysis sixteen = analyse_difference(held.frames(), none, s24);
+  ASSERT_TRUE(sixteen.relation);
+  EXPECT_EQ(sixteen.relation->gain_db, -6.02);
+  EXPECT_EQ(sixteen.relation->bits, 16);
 }
 
 // A repeat longer than the frames held before it is checked over those.
@@ -568,6 +865,102 @@ TEST(ReportAnalysis, ALongRepeatIsCheckedOverTheFramesHeldBeforeIt) {
   altered.at(2999, 0) += 1;  // the last frame of the repeat
   held.bytes2 = bytes_of(altered.part(1800, 4000));
   EXPECT_EQ(analyse_difference(held.frames(), drop, s16).only_in_one->kind, OnlyInOneKind::other);
+}
+
+// A repeat longer than the 16 frames held before it is checked over those 16.
+TEST(ReportAnalysis, ARepeatIsCheckedOverAWindowOfAgreementHeldBeforeIt) {
+  const Samples s = base(2, 16, 3000, 8000);
+  const Samples twice = joined({s.part(0, 2000), s.part(1980, 3000)});
+  const ResyncFinding drop{ResyncOutcome::file1_dropped, 0, 20, 0, 20};
+  const SampleFormat s16{PcmLayout::signed16, 2, 16};
+  const Held held{
+      bytes_of(s.part(1984, 3000)), bytes_of(twice.part(1984, 3020)), 1984, 1984, 2000, 2000};
+  const DifferenceAnalysis r = analyse_difference(held.frames(), drop, s16);
+  ASSERT_TRUE(r.only_in_one);
+  EXPECT_EQ(r.only_in_one->kind, OnlyInOneKind::repeat);
+}
+
+// Sixteen channels still get a relation; more get levels alone.
+TEST(ReportAnalysis, SixteenChannelsInvertedAreTold) {
+  for (const std::uint16_t channels : {16, 17}) {
+    const Samples a = base(channels, 16, 100, 8000);
+    Samples b = a;
+    for (double& v : b.v) v = -v;
+    const Held held{bytes_of(a), bytes_of(b)};
+    const DifferenceAnalysis r = analyse_difference(
+        held.frames(), {ResyncOutcome::not_found, 0, 0, 0, 0}, {PcmLayout::signed16, channels, 16});
+    EXPECT_EQ(r.channels_differing.size(), channels);
+    if (channels == 16) {
+      ASSERT_TRUE(r.relation);
+      EXPECT_TRUE(r.relation->polarity_inverted);
+      EXPECT_FALSE(r.relation->unrelated);
+    } else {
+      EXPECT_FALSE(r.relation);
+    }
+  }
+}
+
+// Dither is noise of a couple of steps; a sound of the same size added
+// before the rounding is no dither.
+TEST(ReportAnalysis, DitherIsNoiseAndASoundOfTheSameSizeIsNot) {
+  const Samples a = base(2, 24, 2000, 4000000);
+  std::uint64_t x = 7;
+  const auto uniform = [&x] {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(x >> 11) * 0x1p-53;
+  };
+  Samples dithered = a;
+  Samples with_sound = a;
+  Samples dithered_offset = a;
+  for (std::size_t i = 0; i < a.v.size(); ++i) {
+    const double triangular = 256 * (uniform() - uniform());
+    const double sine = 1.4 * 256 * std::sin(static_cast<double>(i / 2) / 20);
+    dithered.v[i] = 256 * std::round((a.v[i] + triangular) / 256);
+    with_sound.v[i] = 256 * std::round((a.v[i] + sine) / 256);
+    dithered_offset.v[i] = dithered.v[i] + 256;
+  }
+  const ResyncFinding none{ResyncOutcome::not_found, 0, 0, 0, 0};
+  const SampleFormat s24{PcmLayout::signed24, 2, 24};
+  const Held noise{bytes_of(a), bytes_of(dithered)};
+  const DifferenceAnalysis r = analyse_difference(noise.frames(), none, s24);
+  ASSERT_TRUE(r.relation);
+  EXPECT_EQ(r.relation->bits, 16);
+  EXPECT_TRUE(r.relation->dithered);
+  EXPECT_FALSE(r.relation->dc_offset);
+  EXPECT_FALSE(r.relation->unrelated);
+
+  const Held sound{bytes_of(a), bytes_of(with_sound)};
+  const DifferenceAnalysis s = analyse_difference(sound.frames(), none, s24);
+  ASSERT_TRUE(s.relation);
+  EXPECT_TRUE(s.relation->unrelated);
+
+  // One step of the 16 bits on top of the dither is an offset too.
+  const Held shifted{bytes_of(a), bytes_of(dithered_offset)};
+  const DifferenceAnalysis o = analyse_difference(shifted.frames(), none, s24);
+  ASSERT_TRUE(o.relation);
+  EXPECT_EQ(o.relation->bits, 16);
+  EXPECT_TRUE(o.relation->dithered);
+  ASSERT_TRUE(o.relation->dc_offset);
+  EXPECT_NEAR(*o.relation->dc_offset, 256.0 / 8388608, 0.1 * 256 / 8388608);
+}
+
+// No gain or order turns a number into a NaN: an inverted copy with one
+// NaN in it is unrelated.
+TEST(ReportAnalysis, ANanLeavesNoRelation) {
+  Samples a = float_base(32, 100);
+  Samples b = a;
+  for (double& v : b.v) v = -v;
+  const ResyncFinding none{ResyncOutcome::not_found, 0, 0, 0, 0};
+  const SampleFormat f32{PcmLayout::float32, 2, 0};
+  const Held inverted{bytes_of(a), bytes_of(b)};
+  ASSERT_TRUE(analyse_difference(inverted.frames(), none, f32).relation);
+  EXPECT_TRUE(analyse_difference(inverted.frames(), none, f32).relation->polarity_inverted);
+  b.at(50, 1) = nan;
+  const Held with_nan{bytes_of(a), bytes_of(b)};
+  const DifferenceAnalysis r = analyse_difference(with_nan.frames(), none, f32);
+  ASSERT_TRUE(r.relation);
+  EXPECT_TRUE(r.relation->unrelated);
+  EXPECT_FALSE(r.relation->polarity_inverted);
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
   fs::permissions(a / "locked.wav", fs::perms::none);
   fs::permissions(a / "closed", fs::perms::none);
   const ProcessResult r = run_cli({"-r", a.string(), b.string()}, options);
+  const ProcessResult j = run_cli({"-r", "--json", a.string(), b.string()}, options);
   fs::permissions(a / "closed", open_folder);
   if (options.as_nobody && r.exit_status == 127) GTEST_SKIP() << "cannot run as nobody: " << r.err;
   const std::vector<std::string> lines = lines_of(r.out);
@@ -161,6 +162,17 @@ TEST(FolderMode, UnreadableFileAndFolderAreReportedAndTheWalkGoesOn) {
             "total     pairs 2: same 1, differ 0, trouble 1; only in 1: 0, only in 2: 0, "
             "skipped 0, walk trouble 1; 0.00 hours of audio compared");
   EXPECT_EQ(r.exit_status, 2);
+
+  // The document says what tree 2 holds there, as the line does.
+  const json doc = json::parse(j.out);
+  EXPECT_EQ(schema_violations(read_json(RECURSIVE_SCHEMA_PATH), doc), std::vector<std::string>{});
+  const json& closed = doc.at("entries").at(0);
+  EXPECT_EQ(closed["path"], "closed");
+  EXPECT_EQ(closed["kind"], "walk_trouble");
+  EXPECT_EQ(closed["side"], 1);
+  EXPECT_EQ(closed["why"], "cannot read folder: Permission denied");
+  EXPECT_EQ(closed["other"], "a folder");
+  EXPECT_EQ(closed["hides"], 1);
 }
 
 TEST(FolderMode, LinksAreFollowedOnlyInsideTheRootAndLoopsAreNotWalked) {
