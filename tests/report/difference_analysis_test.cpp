@@ -698,7 +698,7 @@ TEST_P(FloatGains, AreFoundToTheStepOfEachSample) {
   // Values that use every bit of the float, one of them near zero.
   Samples a = float_base(c.bits, c.frames);
   for (std::size_t i = 0; i < a.v.size(); ++i)
-    a.v[i] = 0.8 * std::sin(1 + 1.7 * static_cast<double>(i));
+    a.v[i] = 0.8 * std::sin(1 + 0.9 * static_cast<double>(i));
   a.at(5, 1) = -0.0021;
   Samples b = a;
   for (std::size_t i = 0; i < a.v.size(); ++i) {
