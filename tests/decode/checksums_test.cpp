@@ -304,6 +304,14 @@ TEST(BwfMd5, AChunkThatHoldsNoDigestIsSaidAndChecksNothing) {
                 json({{"kind", "bwf_md5"}, {"chunk_bytes", size}, {"matches", nullptr}}));
     }
   }
+  // The HTML report says so too, and names no damaged file.
+  const std::string twelve = (dir.path() / "12-after.wav").string();
+  const std::string page = (dir.path() / "report.html").string();
+  ASSERT_EQ(run_cli({"-a", "--html", page, plain, twelve}).exit_status, 0);
+  const std::string text = read_file(page);
+  EXPECT_NE(text.find("MD5 chunk of 12 bytes, not 16: cannot be checked"), std::string::npos);
+  EXPECT_EQ(text.find("failed its own checksum"), std::string::npos);
+
   // Beside a chunk of 16 bytes, one of another size changes nothing.
   const Bytes good = wav_with_md5_chunk(pcm, false);
   const Bytes extra = {'M', 'D', '5', ' ', 4, 0, 0, 0, 1, 2, 3, 4};
