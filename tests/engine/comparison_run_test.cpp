@@ -331,22 +331,26 @@ struct HeldAtTheWalk : RunSink {
   void refused(const RunRefused& e) override { refusals.push_back({e.kind, e.which}); }
 };
 
-// A pipe larger than the room that a file's held bytes take is held the
-// same way, a stretch at a time, counted by what its header declares: the
+// A pipe larger than the room that a file's held bytes take is held as a
+// file is, a stretch at a time, counted by what its header declares: the
 // run is the run over the files it carries, in 12 channels and in 2. A pipe
 // that ends before its header's count is a read that fails. One whose
 // header does not know its length (ffmpeg's 0xffffffff) is held whole, as
 // the files it carries are compared whatever arrives.
+// Blocks of 4 KiB make the room small, so that 2 MiB are far more than it.
 TEST(ComparisonRun, APipeIsHeldAStretchAtATimeAsItsHeaderCountsIt) {
   TempDir dir;
+  struct Blocks {
+    std::uint64_t saved = set_read_block_bytes(4096);
+    ~Blocks() { set_read_block_bytes(saved); }
+  } blocks;
   for (const std::uint16_t channels : {std::uint16_t{12}, std::uint16_t{2}}) {
     SCOPED_TRACE(channels);
     const std::size_t fb = channels * 2u;
-    const std::size_t frames = (10u << 20) / fb;
+    const std::size_t frames = (2u << 20) / fb;
     const Bytes a = noise(frames, fb, 3);
-    const Bytes b =
-        cat({slice(a, 0, 100000 * fb), corrupt(slice(a, 100040 * fb, 100050 * fb), 0, 4),
-             slice(a, 100050 * fb, a.size())});
+    const Bytes b = cat({slice(a, 0, 30000 * fb), corrupt(slice(a, 30040 * fb, 30050 * fb), 0, 4),
+                         slice(a, 30050 * fb, a.size())});
     const auto wav = [&](const Bytes& samples, std::int64_t declared = -1) {
       return WavFixture{.channels = channels,
                         .bits_per_sample = 16,
