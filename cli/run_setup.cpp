@@ -50,6 +50,11 @@ void CliRun::TrailingNote::frames_past_length(const FramesPastLength& e) {
 }
 
 void CliRun::TrailingNote::checksum_checked(const ChecksumChecked& e) {
+  if (out != nullptr && e.unusable_bytes) {
+    out->put_line("wavtwin-cli: " + *names[e.which - 1] + ": its MD5 chunk holds " +
+                  std::to_string(*e.unusable_bytes) +
+                  " bytes, not 16: its checksum cannot be checked");
+  }
   if (out == nullptr || e.matches()) return;
   out->put_line("wavtwin-cli: " + *names[e.which - 1] +
                 ": its stored MD5 does not match its samples: the file is damaged");

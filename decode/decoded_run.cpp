@@ -198,7 +198,7 @@ void tell_checksums(const std::array<SoundFile*, 2>& sounds, RunSink& sink, RunR
     if (!sum) continue;
     const ChecksumChecked checked{static_cast<int>(f + 1),
                                   sum->flac ? ChecksumKind::flac_md5 : ChecksumKind::bwf_md5,
-                                  sum->stored, sum->computed};
+                                  sum->stored, sum->computed, sum->unusable_bytes};
     if (!checked.matches()) (f == 0 ? result.checksum_failed1 : result.checksum_failed2) = true;
     sink.checksum_checked(checked);
   }

@@ -136,17 +136,56 @@ Result<Decoder> start_decoder(Scan& s, FLAC__StreamDecoderWriteCallback write,
   return decoder;
 }
 
-Result<FlacScan> run_scan(Scan& s) {
+// Up to `count` bytes from `at`, for a look at what follows the audio.
+std::size_t peek(const Scan& s, std::uint64_t at, unsigned char* into, std::size_t count) {
+  if (at >= s.size) return 0;
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, s.size - at));
+  if (s.bytes != nullptr) {
+    std::memcpy(into, s.bytes->data() + at, n);
+    return n;
+  }
+  const std::int64_t got = read_at(*s.file, at, into, n);
+  return got < 0 ? 0 : static_cast<std::size_t>(got);
+}
+
+// The decoder stops quietly at a frame that ends with the file, and skips a
+// last frame whose CRC-16 fails as it would skip junk: either leaves a
+// frame's header where the audio ends.
+bool damaged_frame_follows(const Scan& s) {
+  unsigned char head[16];
+  const std::size_t n = peek(s, s.result.audio_end, head, sizeof head);
+  return starts_frame_header(head, n);
+}
+
+Result<FlacPass> run_pass(Scan& s) {
   const Result<Decoder> decoder = start_decoder(s, keep_nothing, note_error);
   if (!decoder) return decoder.failure();
+  // Where the audio ends when there is none: after the metadata.
+  FLAC__stream_decoder_process_until_end_of_metadata(decoder->get());
+  FLAC__uint64 after_metadata = 0;
+  if (FLAC__stream_decoder_get_decode_position(decoder->get(), &after_metadata)) {
+    s.result.audio_end = after_metadata;
+  }
   FLAC__stream_decoder_process_until_end_of_stream(decoder->get());
   if (s.read_failed) return Failure{s.why};
-  if (s.frame_after_trouble) return Failure{"flac decoder lost sync (" + s.why + ")"};
-  if (s.result.frames == 0) {
-    return Failure{s.why.empty() ? std::string("no audio frame") : s.why};
-  }
+  FlacPass pass;
   s.result.size = s.size;
-  return s.result;
+  pass.scan = s.result;
+  if (s.frame_after_trouble) {
+    pass.damage = "flac decoder lost sync (" + s.why + ")";
+  } else if (s.result.frames == 0 && !s.why.empty()) {
+    pass.damage = s.why;
+  } else if (damaged_frame_follows(s)) {
+    pass.damage = "the audio frame at byte " + std::to_string(s.result.audio_end) +
+                  " is cut short or damaged";
+  }
+  return pass;
+}
+
+Result<FlacScan> unless_damaged(Result<FlacPass> pass) {
+  if (!pass) return pass.failure();
+  if (!pass->damage.empty()) return Failure{pass->damage};
+  return pass->scan;
 }
 
 // Counts the samples (of one channel) of every frame the decoder gives;
@@ -203,6 +242,41 @@ Result<FlacStreamInfo> run_stream_info(Scan& s) {
 
 }  // namespace
 
+bool starts_frame_header(const unsigned char* bytes, std::size_t count) {
+  // Sync code, a reserved bit of 0, either blocking strategy.
+  if (count < 6 || bytes[0] != 0xff || (bytes[1] & 0xfe) != 0xf8) return false;
+  const unsigned block_size = bytes[2] >> 4;
+  const unsigned sample_rate = bytes[2] & 0x0f;
+  const unsigned channels = bytes[3] >> 4;
+  const unsigned sample_size = (bytes[3] >> 1) & 0x07;
+  if (block_size == 0 || sample_rate == 0x0f || channels > 10 || sample_size == 3 ||
+      (bytes[3] & 1) != 0) {
+    return false;
+  }
+  // The frame or sample number, coded as UTF-8 is, in up to 7 bytes.
+  std::size_t at = 4;
+  const unsigned lead = bytes[at++];
+  std::size_t more = 0;
+  if (lead >= 0x80) {
+    if (lead < 0xc0 || lead == 0xff) return false;
+    while ((lead << (more + 1)) & 0x80) ++more;
+  }
+  for (std::size_t i = 0; i < more; ++i, ++at) {
+    if (at >= count || (bytes[at] & 0xc0) != 0x80) return false;
+  }
+  at += block_size == 6 ? 1 : block_size == 7 ? 2 : 0;
+  at += sample_rate == 12 ? 1 : sample_rate == 13 || sample_rate == 14 ? 2 : 0;
+  if (at >= count) return false;
+  // CRC-8, polynomial x^8 + x^2 + x + 1, over the header before it.
+  unsigned crc = 0;
+  for (std::size_t i = 0; i < at; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc & 0x80) != 0 ? ((crc << 1) ^ 0x07) & 0xff : crc << 1;
+  }
+  return crc == bytes[at];
+}
+
 Result<FlacStreamInfo> flac_stream_info(const PlatformFile& file) {
   Result<Scan> s = scan_over(file);
   if (!s) return s.failure();
@@ -226,15 +300,21 @@ Result<std::uint64_t> flac_frames_past_length(const std::vector<unsigned char>& 
   return run_past(s, declared);
 }
 
-Result<FlacScan> flac_scan(const PlatformFile& file) {
+Result<FlacPass> flac_pass(const PlatformFile& file) {
   Result<Scan> s = scan_over(file);
   if (!s) return s.failure();
-  return run_scan(*s);
+  return run_pass(*s);
 }
 
-Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes) {
+Result<FlacPass> flac_pass(const std::vector<unsigned char>& bytes) {
   Scan s = scan_over(bytes);
-  return run_scan(s);
+  return run_pass(s);
+}
+
+Result<FlacScan> flac_scan(const PlatformFile& file) { return unless_damaged(flac_pass(file)); }
+
+Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes) {
+  return unless_damaged(flac_pass(bytes));
 }
 
 }  // namespace wavtwin

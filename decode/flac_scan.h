@@ -8,7 +8,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/file.h"
@@ -25,10 +27,29 @@ struct FlacScan {
 
 // A regular file read through `file` (its offset left alone), or a pipe's
 // spooled bytes. A Failure when no audio frame decodes after a sync was
-// lost, or when frames decode again after it (a sync lost between frames),
-// with the decoder's words.
+// lost, when frames decode again after it (a sync lost between frames),
+// with the decoder's words, or when the bytes after the last audio frame
+// begin as a frame does (a frame cut short or failing its CRC-16). A file
+// of no audio frame at all (as ffmpeg writes one for no samples) is one of
+// 0 frames.
 Result<FlacScan> flac_scan(const PlatformFile& file);
 Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes);
+
+// The same pass, which goes no further than the first damage and says what
+// it found up to there: `scan.frames` are those decoded before it, `damage`
+// what flac_scan fails with (empty when it would not). A Failure only when
+// the file cannot be read or the decoder cannot start.
+struct FlacPass {
+  FlacScan scan;
+  std::string damage;
+};
+Result<FlacPass> flac_pass(const PlatformFile& file);
+Result<FlacPass> flac_pass(const std::vector<unsigned char>& bytes);
+
+// Whether `bytes` begin with a FLAC frame header: its sync code, no
+// reserved value, and a CRC-8 that holds. Bytes that do are the start of a
+// frame, never a tag or padding.
+bool starts_frame_header(const unsigned char* bytes, std::size_t count);
 
 // Frames of audio after the `declared` frames a FLAC's header gives, which a
 // decoder that trusts the header never reads: a decoder taken to the last

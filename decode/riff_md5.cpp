@@ -25,6 +25,7 @@ std::optional<RiffMd5> find_riff_md5(const ReadAt& read, std::uint64_t size) {
     return std::nullopt;
   }
   RiffMd5 found;
+  found.chunk_bytes = 0;
   bool md5 = false;
   bool data = false;
   std::uint64_t at = 12;
@@ -32,8 +33,13 @@ std::optional<RiffMd5> find_riff_md5(const ReadAt& read, std::uint64_t size) {
     unsigned char chunk[8];
     if (!read_all(read, at, chunk, 8)) return std::nullopt;
     const std::uint64_t body = le32(chunk + 4);
-    if (std::memcmp(chunk, "MD5 ", 4) == 0 && body == 16 && at + 24 <= size) {
-      if (!read_all(read, at + 8, found.stored.data(), 16)) return std::nullopt;
+    if (std::memcmp(chunk, "MD5 ", 4) == 0) {
+      if (body == 16 && at + 24 <= size) {
+        if (!read_all(read, at + 8, found.stored.data(), 16)) return std::nullopt;
+        found.chunk_bytes = 16;
+      } else if (!found.usable()) {
+        found.chunk_bytes = body == 16 ? size - std::min(size, at + 8) : body;
+      }
       md5 = true;
     } else if (std::memcmp(chunk, "data", 4) == 0 && !data) {
       found.data_offset = at + 8;

@@ -300,6 +300,11 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
     file.next_offset = offset;
   }
   if (file.audio_end && offset >= *file.audio_end) return std::uint64_t{0};
+  // The frames before the damage are read as any others; the read that
+  // would end with them is the one that meets it.
+  if (file.damage && file.frames && offset / fb + count / fb >= *file.frames) {
+    return Failure{*file.damage};
+  }
   sf_count_t got = read_frames(file, into, static_cast<sf_count_t>(count / fb));
   if (got < 0 || sf_error(file.sf.get()) != SF_ERR_NO_ERROR) {
     const std::string why = sf_strerror(file.sf.get());
@@ -390,6 +395,7 @@ std::optional<FileChecksum> sound_checksum(SoundFile& file) {
   }
   if (file.riff_md5) {
     const RiffMd5& riff = *file.riff_md5;
+    if (!riff.usable()) return FileChecksum{false, {}, {}, riff.chunk_bytes};
     ByteMd5 md5 = byte_md5_start();
     for (std::uint64_t at = 0; at < riff.data_bytes;) {
       const std::uint64_t want = std::min(block, riff.data_bytes - at);
@@ -452,17 +458,25 @@ Result<SoundFile> sound_open(const std::string& name) {
   sound.frames = known_frames(info);
   sound.kind = lossless_kind(info.format & SF_FORMAT_SUBMASK);
   // A FLAC file that does not say its length is counted by a pass that keeps
-  // nothing, so that it is read a window at a time like any other file; a
-  // pipe's has to be held whole anyway.
-  if (!sound.frames && sound.watched && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) {
-    const Result<FlacScan> scan = flac_scan(sound.file);
-    if (!scan) return scan.failure();
-    sound.frames = scan->frames;
+  // nothing, so that it is read a window at a time like any other file, and
+  // so that a last frame cut short or damaged, which the decoder passes over
+  // in silence, is found.
+  if (!sound.frames && (sound.watched || sound.spool) &&
+      (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) {
+    const Result<FlacPass> pass =
+        sound.spool ? flac_pass(sound.spool->bytes) : flac_pass(sound.file);
+    if (!pass) return pass.failure();
+    const FlacScan& scan = pass->scan;
+    // Damage with nothing before it leaves nothing to compare.
+    if (!pass->damage.empty() && scan.frames == 0) return Failure{pass->damage};
+    sound.frames = scan.frames;
     sound.frames_counted = true;
-    // The pass found where the audio ends; reading need not find it again.
-    if (scan->trailing_bytes() > 0 && sound.kind) {
-      sound.audio_end = scan->frames * static_cast<std::uint64_t>(decoded_frame_bytes(sound));
-      sound.trailing_bytes = scan->trailing_bytes();
+    if (!pass->damage.empty()) {
+      sound.damage = pass->damage;
+    } else if (scan.trailing_bytes() > 0 && sound.kind) {
+      // The pass found where the audio ends; reading need not find it again.
+      sound.audio_end = scan.frames * static_cast<std::uint64_t>(decoded_frame_bytes(sound));
+      sound.trailing_bytes = scan.trailing_bytes();
     }
   }
   if (sound.frames && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC &&

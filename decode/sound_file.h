@@ -72,6 +72,9 @@ struct SoundFile {
   // libsndfile stops there.
   std::optional<std::uint64_t> audio_end;
   std::uint64_t trailing_bytes = 0;
+  // A FLAC without a length whose counting pass met a damaged frame: what
+  // it found, which the read that reaches the frames before it fails with.
+  std::optional<std::string> damage;
   // A FLAC whose header gives fewer frames than its audio frames hold: the
   // frames after that length, which libsndfile does not read.
   std::uint64_t frames_past_length = 0;
@@ -102,11 +105,13 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
 // The file's own checksum once the run is over: a FLAC's samples hashed on
 // to its last one (the rest read now, a block at a time), or a WAV's data
 // chunk read and hashed. Empty when the file stores none. A read that fails
-// ends the hash where it stopped, so the checksum fails.
+// ends the hash where it stopped, so the checksum fails. An `MD5 ` chunk
+// that holds no digest is given with its size, and nothing hashed.
 struct FileChecksum {
   bool flac = true;  // else the `MD5 ` chunk of a WAV
   Md5Digest stored{};
   Md5Digest computed{};
+  std::optional<std::uint64_t> unusable_bytes{};
 };
 std::optional<FileChecksum> sound_checksum(SoundFile& file);
 

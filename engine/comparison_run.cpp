@@ -28,7 +28,7 @@ std::int64_t frame_bytes_of(const WaveInfo& info) {
 }
 
 // The sources one data chunk is read through: a regular file at its
-// offsets, watched for another program's writes, or a pipe, held whole.
+// offsets, watched for another program's writes, or a pipe, read on.
 struct ChunkSources {
   std::optional<FileBytes> file;
   std::optional<WatchedBytes> watched;
@@ -41,7 +41,7 @@ Status hold_chunk(WavFile& wav, ChunkSources& sources, const RunSettings& settin
   const std::optional<std::uint64_t> length = bytes_to_load(wav);
   if (!length || !counted) {
     sources.pipe.emplace(wav.file, wav.info.data_size);
-    return hold_whole(held, *sources.pipe, wav.info.data_size);
+    return hold_stream(held, *sources.pipe, wav.info.data_size, settings);
   }
   sources.file.emplace(wav.file, wav.data_offset);
   sources.watched.emplace(*sources.file, wav.file, *counted);

@@ -146,6 +146,39 @@ Status hold_first_block(HeldBytes& held, ByteSource& source, std::uint64_t lengt
   return fill_held(held, 0, block_bytes);
 }
 
+Status hold_stream(HeldBytes& held, ByteSource& source, std::uint64_t declared,
+                   const RunSettings& settings) {
+  if (declared >= length_not_known) return hold_whole(held, source, declared);
+  held.crew.reset();
+  held = HeldBytes{};
+  const std::uint64_t unit = source.unit();
+  held.keep_behind = context_bytes(settings);
+  std::uint64_t room = held.keep_behind + search_ahead_bytes(settings) + spare_blocks * block_bytes;
+  room -= room % unit;
+  held.memory = SampleBuffer::reserve(std::min(declared, room));
+  if (!held.memory) return no_memory();
+  // What arrives until the room is full: all there is, or the first of it.
+  const std::uint64_t ahead = held.memory->capacity();
+  bool ended = false;
+  while (!ended && held.held < ahead) {
+    const Result<std::uint64_t> n =
+        source.read(held.held, held.memory->bytes() + held.held,
+                    whole_frames(std::min(block_bytes, ahead - held.held), unit));
+    if (!n) return n.failure();
+    ended = *n == 0;
+    held.held += *n;
+  }
+  held.bytes_read = held.held;
+  if (ended || held.held >= declared) {
+    held.memory->set_size(held.held);
+    held.length = held.held;
+    return Done{};
+  }
+  held.source = &source;
+  held.length = declared - declared % unit;
+  return Done{};
+}
+
 Status hold_whole(HeldBytes& held, ByteSource& source, std::uint64_t limit) {
   held.crew.reset();
   held = HeldBytes{};

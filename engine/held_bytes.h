@@ -2,9 +2,11 @@
 // held in memory of the run's own, moved forward as the positions move and
 // read only through the chunk's ByteSource. The walk only goes forward and
 // the search looks a bounded reach ahead, so a file of any size costs a few
-// blocks of memory. A stream whose length shows only at its end (a pipe, a
-// decoder that does not say how many frames it holds) is held whole from
-// the start, which is the same buffer with nothing left to read.
+// blocks of memory. A pipe is held the same way, counted by what its header
+// declares; a stream whose length shows only at its end (a pipe whose
+// header does not know it, a decoder that does not say how many frames it
+// holds) is held whole from the start, which is the same buffer with
+// nothing left to read.
 //
 // Positions are byte offsets from the first byte of the data chunk.
 #pragma once
@@ -60,6 +62,19 @@ Status hold_first_block(HeldBytes& held, ByteSource& source, std::uint64_t lengt
 // than `limit` bytes), all of it held. A Failure when the memory cannot be
 // had or a read fails.
 Status hold_whole(HeldBytes& held, ByteSource& source, std::uint64_t limit = UINT64_MAX);
+
+// A declared size from this on is taken for the mark of a writer that did
+// not know the length (sox writes 0x7ffff000 to a pipe, ffmpeg 0xffffffff).
+inline constexpr std::uint64_t length_not_known = 0x7ffff000;
+
+// A source that can be read only once and on (a pipe) and whose header
+// declares `declared` bytes: read ahead as far as the room that
+// hold_first_block takes. When it ends there, or holds no more than it
+// declares, it is held whole; else it is counted as `declared` bytes and
+// held a stretch at a time like a file, and ending before that is a read
+// that fails. A declared length that is not known is held whole.
+Status hold_stream(HeldBytes& held, ByteSource& source, std::uint64_t declared,
+                   const RunSettings& settings);
 
 // Makes the buffer hold the bytes from `pos` on, `need` of them or up to the
 // end of the chunk, with the `keep_behind` bytes before `pos` kept where

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -145,11 +146,15 @@ enum class ChecksumKind {
   flac_md5,  // a FLAC's STREAMINFO, over its decoded samples
   bwf_md5,   // a WAV's `MD5 ` chunk, over its data chunk's bytes
 };
+// Where the file's checksum chunk holds `unusable_bytes`, not a digest's 16,
+// it is there but nothing could be checked: both digests are zeros and it
+// matches, since nothing was found wrong with the samples.
 struct ChecksumChecked {
   int which;
   ChecksumKind kind;
   std::array<std::uint8_t, 16> stored;
   std::array<std::uint8_t, 16> computed;
+  std::optional<std::uint64_t> unusable_bytes{};
   bool matches() const { return stored == computed; }
 };
 

@@ -86,6 +86,9 @@ std::string checksum_cell(const FileFacts& file) {
   if (!file.checksum) return "none stored";
   const ChecksumChecked& c = *file.checksum;
   const std::string kind = c.kind == ChecksumKind::flac_md5 ? "FLAC MD5" : "MD5 chunk";
+  if (c.unusable_bytes) {
+    return kind + " of " + std::to_string(*c.unusable_bytes) + " bytes, not 16: cannot be checked";
+  }
   if (c.matches()) return kind + " matches: <code>" + digest_hex(c.stored) + "</code>";
   return "<span class=\"trouble\">" + kind + " does not match: stored <code>" +
          digest_hex(c.stored) + "</code>, computed <code>" + digest_hex(c.computed) +

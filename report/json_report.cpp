@@ -35,7 +35,11 @@ ordered_json file_json(const FileFacts& file) {
   }
   if (file.decoded) {
     facts["checksum"] = nullptr;
-    if (file.checksum) {
+    if (file.checksum && file.checksum->unusable_bytes) {
+      facts["checksum"] = {{"kind", checksum_kind_name(file.checksum->kind)},
+                           {"chunk_bytes", *file.checksum->unusable_bytes},
+                           {"matches", nullptr}};
+    } else if (file.checksum) {
       facts["checksum"] = {{"kind", checksum_kind_name(file.checksum->kind)},
                            {"stored", digest_hex(file.checksum->stored)},
                            {"computed", digest_hex(file.checksum->computed)},

@@ -4,12 +4,18 @@
 // of the other byte order than the first are always widened.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "decode/decoded_run.h"
 #include "decode/sound_file.h"
+#include "engine/held_bytes.h"
 #include "tests/decode/audio_tools.h"
 #include "tests/report/html_sections.h"
 #include "tests/support/process.h"
@@ -106,6 +112,45 @@ TEST(AsStored, GivesWhatTheWidenedComparisonGives) {
       }
     }
   }
+}
+
+// A file compared as it stands is watched as any other: rewritten in place
+// while the run is under way, it ends the run with the load box for it.
+// The reads are of a few frames, so that the run still reads after the
+// load; the files are dated an hour back, so that the rewrite gives them
+// another write time.
+class RewritesFile2 : public RunSink {
+ public:
+  explicit RewritesFile2(std::string name) : name_(std::move(name)) {}
+  void silence_skip_started(const SilenceSkipStarted&) override {
+    std::fstream out(name_, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(44);
+    out << std::string(std::filesystem::file_size(name_) - 44, '\x55');
+  }
+  void refused(const RunRefused& e) override { refusals.push_back({e.kind, e.which}); }
+  std::vector<std::pair<RefusalKind, int>> refusals;
+
+ private:
+  std::string name_;
+};
+
+TEST(AsStored, AFileRewrittenDuringTheRunIsRefused) {
+  TempDir dir;
+  const Pcm pcm = noise_pcm(2, 16, 40000);
+  const std::string file1 = write_plain_wav(dir, "one.wav", pcm);
+  const std::string file2 = write_plain_wav(dir, "two.wav", pcm);
+  for (const std::string& name : {file1, file2}) {
+    const auto now = std::filesystem::last_write_time(name);
+    std::filesystem::last_write_time(name, now - std::chrono::hours(1));
+  }
+  ASSERT_TRUE(compared_as_stored(file1, file2));
+  const std::uint64_t saved = set_read_block_bytes(64);
+  RewritesFile2 sink(file2);
+  const RunResult result = run_decoded_comparison(file1, file2, sink, nullptr, 1);
+  set_read_block_bytes(saved);
+  EXPECT_FALSE(result.summarised);
+  EXPECT_EQ(sink.refusals,
+            (std::vector<std::pair<RefusalKind, int>>{{RefusalKind::cannot_load, 2}}));
 }
 
 }  // namespace

@@ -176,6 +176,18 @@ std::string write_verbatim_flac(const TempDir& dir, const std::string& name, con
   return out;
 }
 
+std::string write_piped_flac(const TempDir& dir, const std::string& name, const Pcm& pcm) {
+  const std::string raw = dir.write(name + ".raw", pcm.samples);
+  const std::string out = (dir.path() / name).string();
+  must_run({"bash", "-c",
+            "set -o pipefail; flac --silent --force-raw-format --endian=little --sign=signed "
+            "--channels=\"$2\" --bps=\"$3\" --sample-rate=\"$4\" --blocksize=4096 "
+            "-o - - < \"$0\" 2>/dev/null | cat > \"$1\"",
+            raw, out, std::to_string(pcm.channels), std::to_string(pcm.bits),
+            std::to_string(pcm.sample_rate)});
+  return out;
+}
+
 namespace {
 
 // FLAC's frame CRC-16: polynomial 0x8005, from 0, most significant bit first.
@@ -234,14 +246,16 @@ Bytes md5_bytes(const std::string& hex) {
   return out;
 }
 
-Bytes wav_with_md5_chunk(const Pcm& pcm, bool after_data, const Bytes& stored) {
+Bytes wav_with_md5_chunk(const Pcm& pcm, bool after_data, const std::optional<Bytes>& stored,
+                         const Bytes& other_chunks) {
   const auto le32 = [](Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
   };
   Bytes chunk = {'M', 'D', '5', ' '};
-  le32(chunk, 16);
-  const Bytes md5 = stored.empty() ? md5_bytes(md5sum_of(pcm.samples)) : stored;
+  const Bytes md5 = stored ? *stored : md5_bytes(md5sum_of(pcm.samples));
+  le32(chunk, static_cast<std::uint32_t>(md5.size()));
   chunk.insert(chunk.end(), md5.begin(), md5.end());
+  if (chunk.size() % 2 != 0) chunk.push_back(0);
   Bytes fmt = {'f', 'm', 't', ' '};
   le32(fmt, 16);
   const auto le16 = [](Bytes& b, std::uint16_t v) {
@@ -261,6 +275,7 @@ Bytes wav_with_md5_chunk(const Pcm& pcm, bool after_data, const Bytes& stored) {
   Bytes body = {'W', 'A', 'V', 'E'};
   body.insert(body.end(), fmt.begin(), fmt.end());
   if (!after_data) body.insert(body.end(), chunk.begin(), chunk.end());
+  body.insert(body.end(), other_chunks.begin(), other_chunks.end());
   body.insert(body.end(), data.begin(), data.end());
   if (after_data) body.insert(body.end(), chunk.begin(), chunk.end());
   Bytes file = {'R', 'I', 'F', 'F'};

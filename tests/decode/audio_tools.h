@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ Bytes with_stored_md5(Bytes flac, const Bytes& md5);
 // they are, so that some can be changed in place.
 std::string write_verbatim_flac(const TempDir& dir, const std::string& name, const Pcm& pcm);
 
+// A FLAC file of these samples (of 16 bits or more) as `flac` writes it to
+// a pipe from raw samples on its input: its STREAMINFO gives no length and no MD5, and its
+// frames hold 4096 samples.
+std::string write_piped_flac(const TempDir& dir, const std::string& name, const Pcm& pcm);
+
 // That file with `count` sample bytes of its frame `frame` (from 0) changed
 // in place. With `fix_crc` the frame's CRC-16 is made right again, so that
 // the decoder takes the changed samples as they are (bit rot that a frame's
@@ -85,8 +91,12 @@ Bytes verbatim_frame_changed(Bytes flac, const Pcm& pcm, std::size_t frame, std:
 
 // A canonical WAV file with an `MD5 ` chunk over its data chunk's bytes
 // (as `md5sum` gives it), before the data chunk or after it; `stored` in
-// its place when not empty.
-Bytes wav_with_md5_chunk(const Pcm& pcm, bool after_data, const Bytes& stored = {});
+// in its place when given (of any size: the chunk is as long, padded to an
+// even size). `other_chunks` (whole chunks) stand just before the data
+// chunk.
+Bytes wav_with_md5_chunk(const Pcm& pcm, bool after_data,
+                         const std::optional<Bytes>& stored = std::nullopt,
+                         const Bytes& other_chunks = {});
 
 // The MD5 of some bytes, from `md5sum`, in lower-case hex.
 std::string md5sum_of(const Bytes& bytes);

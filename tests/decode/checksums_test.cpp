@@ -180,6 +180,12 @@ TEST(FlacMd5, ADamagedFileIsSaidWhateverItsCopySays) {
     EXPECT_EQ(doc["summary"]["differences"] == 0, c.samples_agree);
   }
 
+  // The damaged file first: its own checksum counts as file 2's does.
+  const ProcessResult first = run_cli({"-a", dir.path() / "md5-altered.flac", master});
+  EXPECT_EQ(first.exit_status, 1);
+  EXPECT_EQ(first.err, damaged(dir.path() / "md5-altered.flac"));
+  EXPECT_EQ(first.out, agree.out);
+
   // Both files damaged: a line for each, file 1's first.
   const std::string altered = dir.path() / "md5-altered.flac";
   const ProcessResult both = run_cli({"-a", altered, altered});
@@ -231,7 +237,7 @@ TEST(BwfMd5, TheChunkIsCheckedWhereverItStands) {
   const struct {
     const char* name;
     bool after_data;
-    Bytes stored;
+    std::optional<Bytes> stored;
     bool matches;
   } cases[] = {
       {"before", false, {}, true},
@@ -256,6 +262,63 @@ TEST(BwfMd5, TheChunkIsCheckedWhereverItStands) {
     // The WAV reader reads the same file as before, checksum or none.
     EXPECT_EQ(run_cli({plain, file}).exit_status, 0);
   }
+
+  // A chunk of odd size before the data is followed by its pad byte: the
+  // chunks after it are where their sizes say.
+  const Bytes list = {'L', 'I', 'S', 'T', 5, 0, 0, 0, 'I', 'N', 'F', 'O', 'x', 0};
+  const std::string padded = dir.write("padded-list.wav", wav_with_md5_chunk(pcm, true, {}, list));
+  int status = 0;
+  const json doc = checked(plain, padded, status);
+  EXPECT_EQ(status, 0);
+  const json& sum = doc["files"][1]["checksum"];
+  ASSERT_TRUE(sum.is_object()) << sum;
+  EXPECT_EQ(sum["kind"], "bwf_md5");
+  EXPECT_EQ(sum["matches"], true);
+}
+
+// An `MD5 ` chunk of any size but 16 holds no digest: it is said, on
+// standard error and in --json, and checks nothing, so the status is what
+// the comparison gives.
+TEST(BwfMd5, AChunkThatHoldsNoDigestIsSaidAndChecksNothing) {
+  TempDir dir;
+  const Pcm pcm = noise_pcm(2, 16, 3000, 48000, 12);
+  const std::string plain = write_plain_wav(dir, "plain.wav", pcm);
+  const std::string differs = write_plain_wav(dir, "differs.wav", corrupt_frames(pcm, 100, 3));
+  for (const std::size_t size : {0, 12, 15, 20}) {
+    for (const bool after_data : {false, true}) {
+      const std::string name = std::to_string(size) + (after_data ? "-after" : "-before") + ".wav";
+      SCOPED_TRACE(name);
+      const std::string file =
+          dir.write(name, wav_with_md5_chunk(pcm, after_data, Bytes(size, 0x3c)));
+      const std::string said = "wavtwin-cli: " + file + ": its MD5 chunk holds " +
+                               std::to_string(size) +
+                               " bytes, not 16: its checksum cannot be checked\n";
+      const ProcessResult run = run_cli({"-a", plain, file});
+      EXPECT_EQ(run.exit_status, 0);
+      EXPECT_EQ(run.err, said);
+      EXPECT_EQ(run_cli({"-a", differs, file}).exit_status, 1);
+      int status = 0;
+      const json doc = checked(plain, file, status);
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(doc["files"][1]["checksum"],
+                json({{"kind", "bwf_md5"}, {"chunk_bytes", size}, {"matches", nullptr}}));
+    }
+  }
+  // The HTML report says so too, and names no damaged file.
+  const std::string twelve = (dir.path() / "12-after.wav").string();
+  const std::string page = (dir.path() / "report.html").string();
+  ASSERT_EQ(run_cli({"-a", "--html", page, plain, twelve}).exit_status, 0);
+  const std::string text = read_file(page);
+  EXPECT_NE(text.find("MD5 chunk of 12 bytes, not 16: cannot be checked"), std::string::npos);
+  EXPECT_EQ(text.find("failed its own checksum"), std::string::npos);
+
+  // Beside a chunk of 16 bytes, one of another size changes nothing.
+  const Bytes good = wav_with_md5_chunk(pcm, false);
+  const Bytes extra = {'M', 'D', '5', ' ', 4, 0, 0, 0, 1, 2, 3, 4};
+  const std::string both = dir.write("both.wav", cat({good, extra}));
+  const ProcessResult run = run_cli({"-a", plain, both});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

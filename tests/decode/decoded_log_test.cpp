@@ -194,6 +194,41 @@ TEST(DecodedLog, TheSameSamplesAgreeAcrossContainers) {
   }
 }
 
+// A FLAC of no audio frame, as ffmpeg writes one for no samples and flac
+// for an empty input, is valid (`flac -t` passes it): a file of 0 frames,
+// compared as the plain files of 0 frames are.
+TEST(DecodedLog, AFlacOfNoAudioFrameIsAFileOfNoFrames) {
+  TempDir dir;
+  const Pcm none = noise_pcm(2, 16, 0);
+  const Pcm some = noise_pcm(2, 16, 300);
+  const std::string empty_wav = write_plain_wav(dir, "empty.wav", none);
+  const std::string sound_wav = write_plain_wav(dir, "sound.wav", some);
+  const std::string from_ffmpeg = (dir.path() / "ffmpeg.flac").string();
+  must_run(ffmpeg_flac(empty_wav, from_ffmpeg));
+  const std::string from_flac = write_piped_flac(dir, "flac.flac", none);
+  const std::string none32 = write_int32_wav(dir, "none32.wav", none);
+  const std::string some32 = write_int32_wav(dir, "some32.wav", some);
+  const ProcessResult none_plain = run_cli({none32, none32});
+  ASSERT_EQ(none_plain.exit_status, 0);
+  const ProcessResult longer_plain = run_cli({some32, none32});
+  ASSERT_EQ(longer_plain.exit_status, 1);
+
+  for (const std::string& flac : {from_ffmpeg, from_flac}) {
+    SCOPED_TRACE(flac);
+    ASSERT_EQ(run_tool({"flac", "--silent", "-t", flac}).exit_status, 0);
+    for (const auto& [file1, file2] :
+         {std::pair{empty_wav, flac}, std::pair{flac, empty_wav}, std::pair{flac, flac}}) {
+      const ProcessResult run = run_cli({"-a", file1, file2});
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.out, none_plain.out);
+    }
+    const ProcessResult longer = run_cli({"-a", sound_wav, flac});
+    EXPECT_EQ(longer.exit_status, 1) << longer.err;
+    EXPECT_EQ(longer.out, longer_plain.out);
+  }
+}
+
 // Containers that our own chunk walk reads: Wave64 floats and doubles from
 // ffmpeg against WAV files of the same samples, and BW64 (ffmpeg's RF64
 // with its id rewritten). A drop in the copy is told as between the plain

@@ -133,6 +133,39 @@ TEST(ParallelDecode, GivesWhatOneDecoderGivesAcrossStretchesAndPieces) {
   }
 }
 
+// Read to its end, the file is hashed by the hasher stretch by stretch, the
+// last one too, and each once: the kept decoder never decodes a frame.
+TEST(ParallelDecode, TheHasherTakesEveryStretchToTheLast) {
+  TempDir dir;
+  const std::string flac = flac_of(dir, "noise", noise_pcm(2, 16, 20000));
+  const auto p = parallel(flac, 2, 1000);
+  const Reading got = read_all(*p->source, 4096);
+  ASSERT_EQ(got.failure, "");
+  ASSERT_EQ(got.bytes.size(), 20000u * 8);
+  p->source.reset();
+  ASSERT_TRUE(p->kept.flac_md5);
+  EXPECT_EQ(p->kept.flac_md5->hashed, 20000u * 8);
+  EXPECT_EQ(p->kept.next_offset, 0u) << "the kept decoder decoded what the hasher left";
+  EXPECT_EQ(parallel_md5(*p), one_decoder_md5(flac));
+}
+
+// A decoder whose first frames are not those the decoder before it gave
+// past its stretch was sent to the wrong place (here: a copy whose frames
+// 1000 to 1015 differ, where its stretch begins): the kept decoder goes
+// on alone, and the bytes are those of the file.
+TEST(ParallelDecode, ADecoderThatDisagreesWhereItsStretchBeginsIsLeft) {
+  TempDir dir;
+  const Pcm pcm = noise_pcm(2, 16, 5000);
+  const std::string flac = flac_of(dir, "noise", pcm);
+  const std::string other = flac_of(dir, "other", corrupt_frames(pcm, 1000, 16));
+  SoundFile kept = opened(flac);
+  SoundFile first = opened(flac);
+  SoundFile second = opened(other);
+  ParallelDecode source(kept, {&first, &second}, 1000);
+  EXPECT_TRUE(read_all(source, 4096) == one_decoder(flac));
+  EXPECT_TRUE(source.went_on_alone());
+}
+
 // A read that is not where the last one ended is the kept decoder's.
 TEST(ParallelDecode, AReadElsewhereIsTheKeptDecodersRead) {
   TempDir dir;

@@ -141,6 +141,54 @@ TEST(AnyFormatRefusal, ADamagedFlacIsNamedAsUnreadable) {
   }
 }
 
+// A FLAC written to a pipe says neither its length nor its MD5, so nothing
+// but its frames tells that its last one is damaged: a frame that begins
+// and does not end, or whose CRC-16 fails, is no tag after the audio.
+TEST(AnyFormatRefusal, ADamagedLastFrameOfAFlacWithoutALengthIsUnreadable) {
+  TempDir dir;
+  const Pcm pcm = noise_pcm(2, 16, 20000);
+  const std::string wav = write_plain_wav(dir, "sound.wav", pcm);
+  const std::string intact = write_piped_flac(dir, "intact.flac", pcm);
+  const ProcessResult info =
+      run_tool({"metaflac", "--show-total-samples", "--show-md5sum", intact});
+  ASSERT_EQ(info.out, "0\n00000000000000000000000000000000\n") << "the fixture has a length";
+  ASSERT_EQ(run_tool({"flac", "--silent", "-t", intact}).exit_status, 0);
+  const ProcessResult agree = run_cli({"-a", intact, wav});
+  ASSERT_EQ(agree.exit_status, 0) << agree.err;
+  ASSERT_EQ(agree.err, "");
+
+  // The last of its five frames holds 3616 frames of noise, some 14 kB:
+  // 1000 bytes before the end lie well inside it, past its header.
+  const Bytes flac = file_bytes(intact);
+  Bytes overwritten = flac;
+  overwritten[flac.size() - 1000] ^= 0x5a;
+  const struct {
+    const char* name;
+    Bytes bytes;
+  } damaged[] = {
+      {"cut", slice(flac, 0, flac.size() - 1000)},
+      {"overwritten", overwritten},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.name);
+    const std::string file = dir.write(std::string(d.name) + ".flac", d.bytes);
+    ASSERT_NE(run_tool({"flac", "--silent", "-t", file}).exit_status, 0) << "flac -t passes it";
+    const std::string box = file + " を読みこめませんでした（";
+    for (const auto& [file1, file2] :
+         {std::pair{intact, file}, std::pair{file, wav}, std::pair{file, file}}) {
+      const ProcessResult run = run_cli({"-a", file1, file2});
+      EXPECT_EQ(run.exit_status, 2) << run.out;
+      EXPECT_TRUE(starts_with(run.err, box)) << run.err;
+      EXPECT_EQ(run.out.find("比較終了"), std::string::npos) << run.out;
+    }
+    // Through a pipe, the spooled bytes tell the same.
+    const ProcessResult piped = run_process(
+        {"/bin/bash", "-c", "exec \"$0\" -a \"$1\" <(cat \"$2\")", cli_path(), intact, file});
+    EXPECT_EQ(piped.exit_status, 2) << piped.out;
+    EXPECT_NE(piped.err.find(" を読みこめませんでした（"), std::string::npos) << piped.err;
+  }
+}
+
 TEST(AnyFormatRefusal, FormatsThatDisagreeAreRefused) {
   TempDir dir;
   const auto flac_of = [&](const std::string& stem, const Pcm& pcm) {

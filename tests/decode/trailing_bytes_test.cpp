@@ -77,6 +77,8 @@ TEST(TrailingBytes, AfterTheLastFrameEndTheAudioAndAreSaid) {
       {"ape", ape_tag()},
       {"junk", text("\x01\x02junk")},
       {"padding", Bytes(4096, 0)},
+      // A frame's sync code and a header whose CRC-8 fails: no frame.
+      {"sync_code", Bytes{0xff, 0xf8, 0x69, 0x08, 0x00, 0x00, 0x00, 0x00}},
   };
   const json schema = json::parse(read_file(REPORT_SCHEMA_PATH));
   for (const auto& c : cases) {

@@ -71,6 +71,15 @@ TEST(PipeBytes, ReadsOnInOrderUpToItsLimit) {
   EXPECT_EQ(*end, 0u);
 }
 
+// One byte of the file written over, its size kept; its write time before.
+fs::file_time_type written_in_place(const std::string& name) {
+  const auto before = fs::last_write_time(name);
+  std::fstream out(name, std::ios::in | std::ios::out | std::ios::binary);
+  out.seekp(500);
+  out << "x";
+  return before;
+}
+
 // What another program does to the file between two reads.
 struct Change {
   const char* name;
@@ -108,14 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"CutShort", [](const std::string& name) { fs::resize_file(name, 2000); }, true},
         Change{"WrittenInPlaceSizeKept",
                [](const std::string& name) {
-                 const auto before = fs::last_write_time(name);
-                 {
-                   std::fstream out(name, std::ios::in | std::ios::out | std::ios::binary);
-                   out.seekp(500);
-                   out << "x";
-                 }
+                 const auto before = written_in_place(name);
                  // However coarse the clock of the file system, a later time.
                  fs::last_write_time(name, before + std::chrono::seconds(2));
+               },
+               true},
+        // Only the nanoseconds of the write time tell this one.
+        Change{"WrittenInPlaceOneMicrosecondLater",
+               [](const std::string& name) {
+                 const auto before = written_in_place(name);
+                 const auto within_second = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                before.time_since_epoch()) %
+                                            std::chrono::seconds(1);
+                 const auto step = within_second < std::chrono::milliseconds(500)
+                                       ? std::chrono::microseconds(1)
+                                       : -std::chrono::microseconds(1);
+                 fs::last_write_time(name, before + step);
                },
                true},
         Change{"RenamedAway", [](const std::string& name) { fs::rename(name, name + ".moved"); },

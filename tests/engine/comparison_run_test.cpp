@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/held_bytes.h"
 #include "engine/load_samples.h"
 #include "log/log_printer.h"
 #include "tests/engine/run_transcript.h"
 #include "tests/support/descriptors.h"
+#include "tests/support/fed_pipe.h"
 #include "wav/wav_header.h"
 
 using namespace wavtwin;
@@ -310,6 +314,99 @@ TEST(LoadSamples, ReadsFromAPipeUpToTheDeclaredSize) {
   close(fds[0]);
   kill(writer, SIGTERM);
   waitpid(writer, nullptr, 0);
+}
+
+// What a run over two pipes holds of them as the walk starts, and how it
+// ends.
+struct HeldAtTheWalk : RunSink {
+  std::uint64_t held[2] = {0, 0};
+  std::uint64_t chunk_end[2] = {0, 0};
+  std::vector<std::pair<RefusalKind, int>> refusals;
+  void silence_skipped(const SilenceSkipped& e) override {
+    for (std::size_t f = 0; f < 2; ++f) {
+      held[f] = e.state.sides[f].held.size();
+      chunk_end[f] = e.state.sides[f].chunk_end;
+    }
+  }
+  void refused(const RunRefused& e) override { refusals.push_back({e.kind, e.which}); }
+};
+
+// A pipe larger than the room that a file's held bytes take is held as a
+// file is, a stretch at a time, counted by what its header declares: the
+// run is the run over the files it carries, in 12 channels and in 2. A pipe
+// that ends before its header's count is a read that fails. One whose
+// header does not know its length (ffmpeg's 0xffffffff) is held whole, as
+// the files it carries are compared whatever arrives.
+// Blocks of 4 KiB make the room small, so that 2 MiB are far more than it.
+TEST(ComparisonRun, APipeIsHeldAStretchAtATimeAsItsHeaderCountsIt) {
+  TempDir dir;
+  struct Blocks {
+    std::uint64_t saved = set_read_block_bytes(4096);
+    ~Blocks() { set_read_block_bytes(saved); }
+  } blocks;
+  for (const std::uint16_t channels : {std::uint16_t{12}, std::uint16_t{2}}) {
+    SCOPED_TRACE(channels);
+    const std::size_t fb = channels * 2u;
+    const std::size_t frames = (2u << 20) / fb;
+    const Bytes a = noise(frames, fb, 3);
+    const Bytes b = cat({slice(a, 0, 30000 * fb), corrupt(slice(a, 30040 * fb, 30050 * fb), 0, 4),
+                         slice(a, 30050 * fb, a.size())});
+    const auto wav = [&](const Bytes& samples, std::int64_t declared = -1) {
+      return WavFixture{.channels = channels,
+                        .bits_per_sample = 16,
+                        .samples = samples,
+                        .declared_data_size = declared};
+    };
+    const std::string file1 = dir.write("a.wav", wav(a));
+    const std::string file2 = dir.write("b.wav", wav(b));
+    HeldAtTheWalk from_files;
+    const RunResult expected = run_comparison(file1, file2, from_files);
+    ASSERT_TRUE(expected.summarised);
+    ASSERT_GT(expected.differences, 0);
+
+    FedPipe pipe1(wav_bytes(wav(a)));
+    FedPipe pipe2(wav_bytes(wav(b)));
+    const PlatformFile end1 = pipe1.take_file();
+    const PlatformFile end2 = pipe2.take_file();
+    HeldAtTheWalk piped;
+    const RunResult got = run_comparison("/dev/fd/" + std::to_string(end1.handle()),
+                                         "/dev/fd/" + std::to_string(end2.handle()), piped);
+    EXPECT_EQ(std::tie(got.summarised, got.compared, got.differences, got.dropped,
+                       got.not_compared1, got.not_compared2),
+              std::tie(expected.summarised, expected.compared, expected.differences,
+                       expected.dropped, expected.not_compared1, expected.not_compared2));
+    for (std::size_t f = 0; f < 2; ++f) {
+      EXPECT_EQ(piped.chunk_end[f], from_files.chunk_end[f]);
+      EXPECT_LT(piped.held[f], piped.chunk_end[f] / 2) << "the pipe was held whole";
+    }
+
+    // Cut short of what its header declares, or declared as not known.
+    const Bytes cut = slice(wav_bytes(wav(b)), 0, 44 + 3 * b.size() / 4);
+    const struct {
+      const char* name;
+      Bytes file;
+      bool refused;
+    } cases[] = {
+        {"cut_short", cut, true},
+        {"length_not_known", wav_bytes(wav(b, 0xffffffff)), false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      FedPipe fed(c.file);
+      const PlatformFile end = fed.take_file();
+      HeldAtTheWalk sink;
+      const RunResult run = run_comparison(file1, "/dev/fd/" + std::to_string(end.handle()), sink);
+      if (c.refused) {
+        EXPECT_FALSE(run.summarised);
+        EXPECT_EQ(sink.refusals,
+                  (std::vector<std::pair<RefusalKind, int>>{{RefusalKind::cannot_load, 2}}));
+      } else {
+        EXPECT_EQ(run.differences, expected.differences);
+        EXPECT_EQ(run.not_compared1, expected.not_compared1);
+        EXPECT_EQ(sink.held[1], b.size());
+      }
+    }
+  }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
