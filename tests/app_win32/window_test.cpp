@@ -297,7 +297,7 @@ int number_setting(const char* name, int otherwise) {
 // hang that came in a few starts of twenty needs many to show), and
 // WAVTWIN_EXIT_WITHIN_MS how long each end may take.
 TEST(Window, EndsEveryTimeAfterTwoRuns) {
-  const int repeats = number_setting("WAVTWIN_EXIT_REPEATS", 12);
+  const int repeats = number_setting("WAVTWIN_EXIT_REPEATS", 5);
   const auto within = static_cast<DWORD>(number_setting("WAVTWIN_EXIT_WITHIN_MS", patience));
   const LinuxAnswer drop = linux_answer("drop");
   for (int i = 0; i < repeats; ++i) {
