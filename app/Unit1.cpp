@@ -18,22 +18,6 @@ using namespace wavtwin;
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-// Counts a run for as long as it is under way, however it leaves.
-class RunUnderWay {
- public:
-  explicit RunUnderWay(int& runs) : runs_(runs) { ++runs_; }
-  ~RunUnderWay() { --runs_; }
-  RunUnderWay(const RunUnderWay&) = delete;
-  RunUnderWay& operator=(const RunUnderWay&) = delete;
-
- private:
-  int& runs_;
-};
-
-}  // namespace
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   substitute_japanese_faces();
   setupUi(this);
@@ -75,23 +59,21 @@ void TForm1::cancel_buttonClick() {
 }
 
 void TForm1::execute_buttonClick() {
-  reporting_exceptions([this] {
-    const RunUnderWay run(runs_under_way_);
-    QtWindowOps window(*log_view, this);
-    run_logged(file1->text().toStdString(), file2->text().toStdString(), window);
+  const bool close_now = runs_.compare([this] {
+    reporting_exceptions([this] {
+      QtWindowOps window(*log_view, this);
+      run_logged(file1->text().toStdString(), file2->text().toStdString(), window);
+    });
   });
-  if (runs_under_way_ == 0 && close_requested_) close();
+  if (close_now) close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  // A run holds its files and buffers and still writes to the log; the
-  // window stays until the outermost one has returned.
-  if (runs_under_way_ > 0) {
-    close_requested_ = true;
+  if (runs_.close_asked()) {
+    event->accept();
+  } else {
     event->ignore();
-    return;
   }
-  event->accept();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

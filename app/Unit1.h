@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "ui_Unit1.h"
+#include "window/run_controller.h"
 
 class OpenWavDialog;
 
@@ -32,10 +33,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // Runs under way, nested ones included. While there is one, a request to
-  // close is remembered and carried out when the outermost run returns.
-  int runs_under_way_ = 0;
-  bool close_requested_ = false;
+  // Whether a run is under way, and a close asked for during one.
+  wavtwin::RunController runs_;
 };
 
 // The one window, set by start-up.

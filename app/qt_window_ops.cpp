@@ -18,8 +18,8 @@ void QtWindowOps::add_line(const std::string& line) { log_.appendPlainText(from_
 
 void QtWindowOps::process_messages() { QCoreApplication::processEvents(); }
 
-void QtWindowOps::message_box(const std::string& text, const std::string& caption, int flags) {
-  QMessageBox box((flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon,
+void QtWindowOps::message_box(const std::string& text, const std::string& caption, BoxIcon icon) {
+  QMessageBox box(icon == BoxIcon::error ? QMessageBox::Critical : QMessageBox::NoIcon,
                   from_utf8(caption), from_utf8(text), QMessageBox::Ok, box_owner_);
   // A file name is shown as it is, even one that looks like markup.
   box.setTextFormat(Qt::PlainText);

@@ -45,18 +45,6 @@ std::string text_of(HWND box) {
   return utf8_from_utf16(text);
 }
 
-// Counts a run for as long as it is under way, however it leaves.
-class RunUnderWay {
- public:
-  explicit RunUnderWay(int& runs) : runs_(runs) { ++runs_; }
-  ~RunUnderWay() { --runs_; }
-  RunUnderWay(const RunUnderWay&) = delete;
-  RunUnderWay& operator=(const RunUnderWay&) = delete;
-
- private:
-  int& runs_;
-};
-
 // The log takes every key but Tab, as a memo that does not want tabs:
 // Tab and Shift-Tab move on to the next control instead of being swallowed
 // by a box that cannot take them.
@@ -200,22 +188,17 @@ void TForm1::cancel_buttonClick() {
 }
 
 void TForm1::execute_buttonClick() {
-  reporting_exceptions([this] {
-    const RunUnderWay run(runs_under_way_);
-    Win32WindowOps window(log_view, window_);
-    run_logged(text_of(file1), text_of(file2), window);
+  const bool close_now = runs_.compare([this] {
+    reporting_exceptions([this] {
+      Win32WindowOps window(log_view, window_);
+      run_logged(text_of(file1), text_of(file2), window);
+    });
   });
-  if (runs_under_way_ == 0 && close_requested_) close();
+  if (close_now) close();
 }
 
 void TForm1::close() {
-  // A run holds its files and buffers and still writes to the log; the
-  // window stays until the outermost one has returned.
-  if (runs_under_way_ > 0) {
-    close_requested_ = true;
-    return;
-  }
-  if (IsWindow(window_)) DestroyWindow(window_);
+  if (runs_.close_asked() && IsWindow(window_)) DestroyWindow(window_);
 }
 
 void TForm1::command(int id) {

@@ -11,6 +11,7 @@
 
 #include "app_win32/dialog_template.h"
 #include "app_win32/open_wav_dialog.h"
+#include "window/run_controller.h"
 
 class TForm1 {
  public:
@@ -63,10 +64,8 @@ class TForm1 {
   HFONT log_font_ = nullptr;
   HWND last_focus_ = nullptr;
 
-  // Runs under way, nested ones included. While there is one, a request to
-  // close is remembered and carried out when the outermost run returns.
-  int runs_under_way_ = 0;
-  bool close_requested_ = false;
+  // Whether a run is under way, and a close asked for during one.
+  wavtwin::RunController runs_;
 };
 
 // The one window, set by start-up.

@@ -25,7 +25,9 @@ void Win32WindowOps::add_line(const std::string& line) {
 
 void Win32WindowOps::process_messages() { ::process_messages(form_); }
 
-void Win32WindowOps::message_box(const std::string& text, const std::string& caption, int flags) {
+void Win32WindowOps::message_box(const std::string& text, const std::string& caption,
+                                 BoxIcon icon) {
+  const UINT icon_flag = icon == BoxIcon::error ? MB_ICONERROR : 0;
   MessageBoxW(form_, utf16_from_utf8(text).c_str(), utf16_from_utf8(caption).c_str(),
-              static_cast<UINT>(flags) | MB_OK);
+              icon_flag | MB_OK);
 }

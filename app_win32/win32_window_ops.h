@@ -15,7 +15,8 @@ class Win32WindowOps : public wavtwin::WindowOps {
 
   void add_line(const std::string& line) override;
   void process_messages() override;
-  void message_box(const std::string& text, const std::string& caption, int flags) override;
+  void message_box(const std::string& text, const std::string& caption,
+                   wavtwin::BoxIcon icon) override;
 
  private:
   HWND log_;

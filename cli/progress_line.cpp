@@ -53,9 +53,9 @@ void ProgressAwareWindow::add_line(const std::string& line) {
 }
 
 void ProgressAwareWindow::message_box(const std::string& text, const std::string& caption,
-                                      int flags) {
+                                      BoxIcon icon) {
   if (line_ != nullptr) line_->erase();
-  inner_.message_box(text, caption, flags);
+  inner_.message_box(text, caption, icon);
 }
 
 }  // namespace wavtwin

@@ -49,7 +49,7 @@ class ProgressAwareWindow : public WindowOps {
   ProgressAwareWindow(WindowOps& inner, ProgressLine* line) : inner_(inner), line_(line) {}
   void add_line(const std::string& line) override;
   void process_messages() override { inner_.process_messages(); }
-  void message_box(const std::string& text, const std::string& caption, int flags) override;
+  void message_box(const std::string& text, const std::string& caption, BoxIcon icon) override;
 
  private:
   WindowOps& inner_;

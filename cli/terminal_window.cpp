@@ -9,7 +9,7 @@ void TerminalWindow::add_line(const std::string& line) {
 void TerminalWindow::process_messages() { flush(); }
 
 void TerminalWindow::message_box(const std::string& text, const std::string& /*caption*/,
-                                 int /*flags*/) {
+                                 BoxIcon /*icon*/) {
   flush();
   boxes_.write_line(text);
 }

@@ -18,7 +18,7 @@ class TerminalWindow : public WindowOps {
 
   void add_line(const std::string& line) override;
   void process_messages() override;
-  void message_box(const std::string& text, const std::string& caption, int flags) override;
+  void message_box(const std::string& text, const std::string& caption, BoxIcon icon) override;
 
   // The lines not yet flushed, at the end of a run.
   void flush();

@@ -28,8 +28,8 @@ class CountingWindow : public WindowOps {
  public:
   void add_line(const std::string& /*line*/) override { ++lines; }
   void process_messages() override {}
-  void message_box(const std::string& text, const std::string& caption, int flags) override {
-    require(!text.empty() && !caption.empty() && flags == MB_ICONERROR);
+  void message_box(const std::string& text, const std::string& caption, BoxIcon icon) override {
+    require(!text.empty() && !caption.empty() && icon == BoxIcon::error);
     ++boxes;
   }
   int lines = 0;

@@ -117,7 +117,7 @@ void LogPrinter::frames_not_compared(const FramesNotCompared& e) {
 void LogPrinter::summary(const RunSummary& e) { add_lines(window_, summary_lines(e.result)); }
 
 void LogPrinter::refused(const RunRefused& e) {
-  window_.message_box(refusal_text(e), log_text::failure_caption, MB_ICONERROR);
+  window_.message_box(refusal_text(e), log_text::failure_caption, BoxIcon::error);
 }
 
 void report_open_error(const std::string& name, WindowOps& window) {

@@ -8,11 +8,9 @@
 
 namespace wavtwin {
 
-// The flag that asks for the error icon and a single OK button. Windows'
-// own headers define it, with the same value, as a macro.
-#ifndef MB_ICONERROR
-inline constexpr int MB_ICONERROR = 16;
-#endif
+// The icon of a box; every box has a single OK button. Each window maps it
+// to its platform's own.
+enum class BoxIcon { none, error };
 
 class WindowOps {
  public:
@@ -26,7 +24,7 @@ class WindowOps {
   virtual void process_messages() = 0;
 
   // Shows a modal box and returns once the user has closed it.
-  virtual void message_box(const std::string& text, const std::string& caption, int flags) = 0;
+  virtual void message_box(const std::string& text, const std::string& caption, BoxIcon icon) = 0;
 };
 
 }  // namespace wavtwin

@@ -287,6 +287,35 @@ TEST(Window, ExitDuringARunEndsOnceTheRunHasReturned) {
   EXPECT_EQ(w.exit_code(patience), 0);
 }
 
+int number_setting(const char* name, int otherwise) {
+  const std::wstring value = setting(name);
+  return value.empty() ? otherwise : std::stoi(value);
+}
+
+// Compare twice, each run to its summary, then the exit button's command:
+// the program ends every time. WAVTWIN_EXIT_REPEATS sets how many times (a
+// hang that came in a few starts of twenty needs many to show), and
+// WAVTWIN_EXIT_WITHIN_MS how long each end may take.
+TEST(Window, EndsEveryTimeAfterTwoRuns) {
+  const int repeats = number_setting("WAVTWIN_EXIT_REPEATS", 5);
+  const auto within = static_cast<DWORD>(number_setting("WAVTWIN_EXIT_WITHIN_MS", patience));
+  const LinuxAnswer drop = linux_answer("drop");
+  for (int i = 0; i < repeats; ++i) {
+    SCOPED_TRACE("start " + std::to_string(i + 1));
+    WindowProcess w(window_exe(), L"original.wav dropped.wav", pairs());
+    post_click(w.control(IDC_EXECUTE_BUTTON));
+    ASSERT_EQ(log_with(w, drop.log.size()).size(), drop.log.size());
+    post_click(w.control(IDC_EXECUTE_BUTTON));
+    ASSERT_EQ(log_with(w, 2 * drop.log.size()).size(), 2 * drop.log.size());
+    const HWND exit_button = w.control(IDC_CANCEL_BUTTON);
+    PostMessageW(w.form(), WM_COMMAND, MAKEWPARAM(IDC_CANCEL_BUTTON, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(exit_button));
+    const long code = w.exit_code(within);
+    ASSERT_EQ(code, 0) << (IsWindow(w.form()) ? "the window is still there"
+                                              : "the window is gone, the process is not");
+  }
+}
+
 // The shared dialog: WAV files, full paths, and each time it opens on the
 // file chosen last through either button.
 TEST(Window, BrowseChoosesAFileAndStartsFromTheLastChoice) {

@@ -4,8 +4,10 @@
 # program's log, first message and exit status on each are kept beside
 # them, and the Windows test program then drives the window on the same
 # pairs, and once more its layout at 144 dpi. Last, a screenshot of the
-# window with a log (SCREENSHOT.xwd).
-#   window_test.sh WINE_RUN WINDOW_TEST.exe WAVTWIN.exe LINUX_WAVTWIN_CLI WORK [SCREENSHOT.xwd]
+# window with a log (SCREENSHOT.xwd). Each prefix's programs start once its
+# desktop takes windows (with_desktop.sh, DESKTOP_READY.exe).
+#   window_test.sh WINE_RUN WINDOW_TEST.exe WAVTWIN.exe DESKTOP_READY.exe LINUX_WAVTWIN_CLI WORK
+#                  [SCREENSHOT.xwd]
 # Exits 77 (skipped) without the Linux program: build the default preset.
 set -euo pipefail
 
@@ -17,9 +19,11 @@ fi
 wine_run=$1
 window_test=$2
 wavtwin=$3
-linux_cli=$4
-work=$5
-screenshot=${6:-}
+desktop_ready=$4
+linux_cli=$5
+work=$6
+screenshot=${7:-}
+with_desktop=$(dirname "$0")/with_desktop.sh
 
 if [ ! -x "$linux_cli" ]; then
   echo "window_test: skipped: no Linux wavtwin-cli at $linux_cli (cmake --preset default first)"
@@ -38,6 +42,7 @@ while IFS=$'\t' read -r name file1 file2; do
   echo "$status" >"$work/expected/$name.status"
 done <"$work/pairs.txt"
 
+"$with_desktop" "$wine_run" "$desktop_ready"
 WAVTWIN_WINDOW_EXE=$(winepath -w "$wavtwin" 2>/dev/null) \
   WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
   "$wine_run" "$window_test"
@@ -51,6 +56,7 @@ trap 'WINEPREFIX="$dpi_prefix" wineserver -k 2>/dev/null || true; rm -rf "$dpi_p
   "$wine_run" cmd /c exit 0
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
   wineserver -k
+  "$with_desktop" "$wine_run" "$desktop_ready"
   WAVTWIN_EXPECTED_DPI=144 WAVTWIN_WINDOW_EXE=$(winepath -w "$wavtwin" 2>/dev/null) \
     WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
     "$wine_run" "$window_test" --gtest_filter=Window.HasTheFormsLayoutTextsAndTabOrder

@@ -61,7 +61,7 @@ TEST(ProgressLine, OnATerminalOnlyAndErasedBeforeABox) {
   RecordingWindow recorder;
   ProgressAwareWindow window(recorder, &on_terminal);
   window.add_line("a line for another stream");  // the log is not on this terminal
-  window.message_box("box", "失敗", MB_ICONERROR);
+  window.message_box("box", "失敗", BoxIcon::error);
   std::fclose(terminal);
   const std::string shown = drain(master);
   close(master);
@@ -90,7 +90,7 @@ TEST(ProgressLine, SharingTheTerminalWithTheLogItNeverStandsInALine) {
     std::FILE* out;
     void add_line(const std::string& text) override { std::fprintf(out, "%s\n", text.c_str()); }
     void process_messages() override {}
-    void message_box(const std::string&, const std::string&, int) override {}
+    void message_box(const std::string&, const std::string&, BoxIcon) override {}
   } log;
   log.out = out;
   ProgressAwareWindow window(log, &line);

@@ -71,7 +71,7 @@ TEST(TerminalWindow, ABoxFollowsTheLinesBeforeIt) {
     TerminalWindow terminal(&log, boxes);
     terminal.add_line("ファイル１を読みこんでいます");
     terminal.add_line("ファイル１は 10 サンプルあります");
-    terminal.message_box("b.wav を読みこめませんでした", "失敗", 16);
+    terminal.message_box("b.wav を読みこめませんでした", "失敗", BoxIcon::error);
   }
   std::fclose(err);
   EXPECT_EQ(available(shared.read_end),

@@ -191,7 +191,7 @@ TEST(ComparisonRun, RefusesFormatsThatDisagreeWithABoxAndNoLogLine) {
     ASSERT_EQ(run.window.boxes.size(), 1u) << c.name;
     EXPECT_EQ(run.window.boxes[0].text, "オーディオ形式が不正です") << c.name;
     EXPECT_EQ(run.window.boxes[0].caption, "失敗") << c.name;
-    EXPECT_EQ(run.window.boxes[0].flags, 16) << c.name;
+    EXPECT_EQ(run.window.boxes[0].icon, BoxIcon::error) << c.name;
     EXPECT_FALSE(run.result.summarised) << c.name;
     EXPECT_EQ(open_descriptors(), descriptors_before) << c.name << " left a file open";
   }
@@ -233,7 +233,7 @@ TEST(ComparisonRun, ReportsFilesThatCannotBeOpened) {
     ASSERT_EQ(window.boxes.size(), 1u) << c.name;
     EXPECT_EQ(window.boxes[0].text, c.box) << c.name;
     EXPECT_EQ(window.boxes[0].caption, "失敗") << c.name;
-    EXPECT_EQ(window.boxes[0].flags, 16) << c.name;
+    EXPECT_EQ(window.boxes[0].icon, BoxIcon::error) << c.name;
     EXPECT_FALSE(result.summarised) << c.name;
     EXPECT_EQ(open_descriptors(), descriptors_before) << c.name << " left a file open";
   }

@@ -14,7 +14,7 @@ namespace wavtwin {
 struct MessageBoxCall {
   std::string text;
   std::string caption;
-  int flags;
+  BoxIcon icon;
 };
 
 class RecordingWindow : public WindowOps {
@@ -28,8 +28,8 @@ class RecordingWindow : public WindowOps {
     transcript.push_back(event_marker);
     if (on_events) on_events();
   }
-  void message_box(const std::string& text, const std::string& caption, int flags) override {
-    boxes.push_back({text, caption, flags});
+  void message_box(const std::string& text, const std::string& caption, BoxIcon icon) override {
+    boxes.push_back({text, caption, icon});
   }
 
   std::vector<std::string> lines;
