@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "decode/flac_verify_stretches.h"
+
 namespace wavtwin {
 
 namespace {
@@ -133,9 +135,14 @@ struct DecoderDeleter {
 
 }  // namespace
 
-Result<FlacCheck> flac_verify(const PlatformFile& file) {
+Result<FlacCheck> flac_verify(const PlatformFile& file, unsigned threads) {
   const Result<FileStamp> stamp = file_stamp(file);
   if (!stamp) return stamp.failure();
+  if (threads > 1) {
+    if (std::optional<FlacCheck> whole = flac_verify_in_stretches(file, stamp->size, threads)) {
+      return std::move(*whole);
+    }
+  }
   Pass p;
   p.file = &file;
   p.check.size = stamp->size;

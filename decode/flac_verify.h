@@ -42,6 +42,9 @@ struct FlacCheck {
   std::uint64_t size = 0;       // of the whole file
   // Why the decoder gave up before the end of the file, else "".
   std::string stopped;
+  // Whether the stretches on threads held (for the tests: the facts are the
+  // same either way).
+  bool in_stretches = false;
 
   static constexpr std::size_t kept_faults = 16;
   bool md5_stored() const { return stored != Md5Digest{}; }
@@ -50,6 +53,15 @@ struct FlacCheck {
 // Reads the regular file `file` (its offset left alone) from its start to
 // its end. A Failure when it cannot be read or holds no STREAMINFO, with
 // the system's or the decoder's words.
-Result<FlacCheck> flac_verify(const PlatformFile& file);
+//
+// With `threads` above 1, stretches of the file are decoded on that many
+// threads at once, each by a decoder of its own started at the first frame
+// header of its stretch, and hashed in order on the calling thread. That
+// way holds only for a file that it finds whole: where a stretch's last
+// frame does not end where the next one's first begins, where a decoder
+// reports anything, or where the frames or the bytes do not add up, the
+// file is read again from its start by one decoder, so the facts are
+// always those of one decoder reading it in order.
+Result<FlacCheck> flac_verify(const PlatformFile& file, unsigned threads = 1);
 
 }  // namespace wavtwin

@@ -208,7 +208,7 @@ FileCheck check_file(const std::string& name, const CheckWants& wants) {
     const Result<FileStamp> stamp = file_stamp(*file);
     if (!stamp) return unreadable("", stamp.why());
     if (is_flac(*file)) {
-      const Result<FlacCheck> flac = flac_verify(*file);
+      const Result<FlacCheck> flac = flac_verify(*file, wants.cores);
       if (!flac) return unreadable("FLAC", flac.why());
       FileCheck check;
       check.format = "FLAC";

@@ -39,6 +39,7 @@ struct FileCheck {
 
 struct CheckWants {
   bool audio_md5 = false;  // also for formats that keep no MD5 of their samples
+  unsigned cores = 1;      // its share of the machine's, for a FLAC's frames
 };
 
 // Safe to call from several threads at once.

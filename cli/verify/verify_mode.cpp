@@ -128,6 +128,11 @@ int run_verify(const CommandLine& cl) {
   InOrderWorkOf<FileCheck> work;
   work.count = items.size();
   work.jobs = cl.jobs.value_or(default_jobs());
+  // The files read at once share the cores; a lone file takes them all for
+  // its frames.
+  const auto at_once = static_cast<unsigned>(
+      std::clamp<std::int64_t>(files_total, 1, static_cast<std::int64_t>(work.jobs)));
+  wants.cores = std::max(1u, default_jobs() / at_once);
   work.ahead = 4 * static_cast<std::size_t>(work.jobs) + 16;
   work.work = [&](std::size_t i) {
     return items[i].kind == VerifyItem::Kind::file ? check_file(items[i].path, wants) : FileCheck{};
