@@ -66,8 +66,11 @@ void judge_flac(const FlacCheck& c, FileCheck& check) {
   if (c.fault_count > 0 && !faults_past_audio) {
     const FlacFault& first = c.faults.front();
     std::string text = first.what + " at " + at_frame(first.frame, rate);
-    if (c.fault_count > 1)
-      text += ", " + std::to_string(c.fault_count - 1) + " more errors after it";
+    if (c.fault_count > 1) {
+      const std::uint64_t more = c.fault_count - 1;
+      text +=
+          ", " + std::to_string(more) + (more == 1 ? " more error" : " more errors") + " after it";
+    }
     check.problems.push_back(text);
   } else if (faults_past_audio && !cut_short && c.size > c.audio_end) {
     check.notes.push_back(std::to_string(c.size - c.audio_end) +
