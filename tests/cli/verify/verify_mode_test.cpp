@@ -12,6 +12,7 @@
 
 #include "tests/decode/audio_tools.h"
 #include "tests/report/json_schema.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -258,6 +259,37 @@ TEST_F(VerifyFolder, HtmlOpensWithTheCountsAndTheProblems) {
   const std::string listed = html.substr(problems, every - problems);
   EXPECT_NE(listed.find("frame_overwritten.flac"), std::string::npos);
   EXPECT_EQ(listed.find("intact.flac"), std::string::npos);
+}
+
+TEST_F(VerifyFolder, CtrlCStopsTakingFilesAndSaysHowFarItGot) {
+  if (host_is_windows()) GTEST_SKIP() << "sends SIGINT, a signal only Linux has";
+  const TempDir dir;
+  constexpr int files = 2000;  // hard links: a big tree that costs no space
+  const fs::path first = dir.path() / "0.flac";
+  fs::copy_file(at(*folder_, "intact.flac"), first);
+  for (int i = 1; i < files; ++i) {
+    fs::create_hard_link(first, dir.path() / (std::to_string(i) + ".flac"));
+  }
+  ProcessOptions interrupt;
+  interrupt.signal_when = [](const ProcessResult& so_far) {
+    return so_far.out.find('\n') != std::string::npos;
+  };
+  interrupt.signal = SIGINT;
+  const ProcessResult r = run_cli({"--verify", "-j", "2", dir.path().string()}, interrupt);
+  ASSERT_LT(r.exit_status, 128) << "killed by signal " << r.exit_status - 128;
+  EXPECT_EQ(r.exit_status, 2);
+  const std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_GE(lines.size(), 3u);
+  const std::size_t done = lines.size() - 2;
+  EXPECT_LT(done, static_cast<std::size_t>(files));
+  for (std::size_t i = 0; i < done; ++i)
+    EXPECT_EQ(lines[i].rfind("ok          ", 0), 0u) << lines[i];
+  EXPECT_EQ(lines[done], "interrupted after " + std::to_string(done) + " of 2000 items");
+  EXPECT_EQ(
+      lines.back().rfind(
+          "total       files " + std::to_string(done) + ": ok " + std::to_string(done) + ",", 0),
+      0u)
+      << lines.back();
 }
 
 // WAV masters, their fingerprints, and FLAC copies: one altered, one
