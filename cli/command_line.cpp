@@ -11,6 +11,7 @@ namespace wavtwin {
 namespace {
 
 constexpr const char* html_option = "--html";
+constexpr const char* against_option = "--against";
 
 // The largest -j that is taken: far more threads than any machine has cores
 // would only cost memory.
@@ -26,7 +27,10 @@ bool asks_for_json(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--") return false;
     if (args[i] == "--json") return true;
-    if (args[i] == html_option || args[i] == "-j" || args[i] == "--jobs") ++i;  // its argument
+    if (args[i] == html_option || args[i] == against_option || args[i] == "-j" ||
+        args[i] == "--jobs") {
+      ++i;  // its argument
+    }
   }
   return false;
 }
@@ -50,6 +54,30 @@ std::optional<std::string> parse_jobs(const std::string& text, CommandLine& cl) 
   }
   cl.jobs = static_cast<unsigned>(std::stoul(digits));
   return std::nullopt;
+}
+
+// The rest of a command line of --verify or --fingerprint: files and
+// folders, any number of them, or one folder with --against.
+CommandLine checking_alone(const std::vector<std::string>& args, CommandLine& cl,
+                           std::vector<std::string>& operands) {
+  if (cl.against && !cl.verify) return refused(args, "option '--against' needs '--verify'");
+  if (cl.verify && cl.fingerprint) {
+    return refused(args, "options '--verify' and '--fingerprint' exclude each other");
+  }
+  if (cl.recursive) return refused(args, "option '--recursive' is not for checking files alone");
+  if (cl.verbose) return refused(args, "option '--verbose' needs '--recursive'");
+  if (cl.fingerprint && (cl.json || cl.html_report)) {
+    return refused(args, "option '--fingerprint' writes its list only, no report");
+  }
+  if (cl.against && cl.against->empty())
+    return refused(args, "the list given to '--against' is empty");
+  if (operands.empty()) return refused(args, "missing operands");
+  if (cl.against && operands.size() > 1) {
+    return refused(args, "with '--against', one folder only: extra operand '" + operands[1] + "'");
+  }
+  cl.action = CommandLine::Action::compare;
+  cl.paths = std::move(operands);
+  return cl;
 }
 
 }  // namespace
@@ -82,6 +110,14 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       cl.html_report = arg.substr(std::char_traits<char>::length(html_option) + 1);
     } else if (!options_ended && (arg == "-r" || arg == "--recursive")) {
       cl.recursive = true;
+    } else if (!options_ended && (arg == "--verify" || arg == "--fingerprint")) {
+      if (!any_format_built()) return refused(args, arg + " is not available in this build");
+      (arg == "--verify" ? cl.verify : cl.fingerprint) = true;
+    } else if (!options_ended && arg == against_option) {
+      if (i + 1 == args.size()) return refused(args, "option '--against' requires an argument");
+      cl.against = args[++i];
+    } else if (!options_ended && starts_with(arg, std::string(against_option) + "=")) {
+      cl.against = arg.substr(std::char_traits<char>::length(against_option) + 1);
     } else if (!options_ended && arg == "--verbose") {
       cl.verbose = true;
     } else if (!options_ended && (arg == "-j" || arg == "--jobs")) {
@@ -98,6 +134,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (cl.html_report && cl.html_report->empty()) {
     return refused(args, "the report file name given to '--html' is empty");
   }
+  if (cl.verify || cl.fingerprint || cl.against) return checking_alone(args, cl, operands);
   if (!cl.recursive && cl.jobs) return refused(args, "option '-j' needs '--recursive'");
   if (!cl.recursive && cl.verbose) return refused(args, "option '--verbose' needs '--recursive'");
   if (operands.size() < 2) {

@@ -1,6 +1,7 @@
 // The options and operands of wavtwin-cli, parsed the GNU way: options may
 // come anywhere before "--", and an empty operand is an empty file name.
-// With --recursive the two operands are folders.
+// With --recursive the two operands are folders; with --verify and
+// --fingerprint they are any number of files and folders.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,10 @@ struct CommandLine {
   bool recursive = false;                  // -r, --recursive: file1 and file2 are folders
   std::optional<unsigned> jobs;            // -j N, --jobs=N: pairs compared at once
   bool verbose = false;                    // --verbose: each differing pair's log too
+  bool verify = false;                     // --verify: `paths` read whole, each checked alone
+  bool fingerprint = false;                // --fingerprint: each file's audio MD5, .ffp lines
+  std::optional<std::string> against;      // --against LIST: with --verify, the list to hold
+  std::vector<std::string> paths;          // the files and folders of those two modes
   std::string error;                       // why the command line was refused
 };
 

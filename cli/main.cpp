@@ -18,6 +18,7 @@
 #include "cli/relation_hint.h"
 #include "cli/report_mode.h"
 #include "cli/run_setup.h"
+#include "cli/verify/verify_mode.h"
 #include "cli/version.h"
 #include "platform/arguments.h"
 #include "platform/terminal.h"
@@ -99,10 +100,42 @@ const char* const usage_tail =
     "differs or a file is on one side only or skipped, 2 if a pair or the walk had\n"
     "trouble or the run was interrupted.\n";
 
+const char* const usage_verify =
+    "\n"
+    "Files checked on their own (every format -a reads; not in every build):\n"
+    "  wavtwin-cli --verify [OPTION]... PATH...\n"
+    "  wavtwin-cli --fingerprint [OPTION]... PATH...\n"
+    "  wavtwin-cli --verify --against LIST.ffp [OPTION]... DIR\n"
+    "      --verify       read every file named and every recording under every\n"
+    "                     folder named (as -r -a walks them) to its end: a FLAC's\n"
+    "                     every frame decoded, its STREAMINFO MD5 and length held,\n"
+    "                     a WAV's data chunk against the file's length and its MD5\n"
+    "                     chunk; one line per file, in the layout of -r:\n"
+    "                       ok          PATH  FORMAT, MD5 holds\n"
+    "                       no checksum PATH  FORMAT, no MD5 stored (or: read whole)\n"
+    "                       damaged     PATH  FORMAT, WHAT at sample N (h:mm:ss.mmm)\n"
+    "                       unreadable  PATH  WHY\n"
+    "                     then a 'total' line with the counts and the hours read;\n"
+    "                     -j, --json, --html and --no-progress as with -r\n"
+    "      --against LIST with --verify: hold the files under DIR against a list\n"
+    "                     of 'path:md5' lines (paths relative to DIR; blank lines\n"
+    "                     and lines starting with ';' ignored): each one 'ok',\n"
+    "                     'differs' or 'missing', a file not listed 'not in the\n"
+    "                     list'; a line that cannot be read is said with its number\n"
+    "      --fingerprint  print 'path:md5' for every file, the MD5 of its decoded\n"
+    "                     samples in FLAC's layout (the value flac stores), paths\n"
+    "                     relative to the folder given, '/' between their parts;\n"
+    "                     a FLAC whose stored MD5 differs is said on standard error\n"
+    "With --verify and --fingerprint: exit status 0 if no file is damaged or\n"
+    "unreadable, 1 if one is damaged, differs, is missing, not in the list or\n"
+    "skipped, 2 if a file cannot be read, the walk or the list had trouble, or\n"
+    "the run was interrupted.\n";
+
 std::string usage_text() {
   const bool any_format = any_format_built();
   return std::string(usage_head) + (any_format ? usage_any_format : "") + usage_options +
-         (any_format ? usage_recursive_any_format : usage_recursive_wav) + usage_tail;
+         (any_format ? usage_recursive_any_format : usage_recursive_wav) + usage_tail +
+         (any_format ? usage_verify : "");
 }
 
 }  // namespace
@@ -127,6 +160,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::compare: break;
   }
 
+  if (cl.verify || cl.fingerprint) return run_verify(cl);
   if (cl.recursive) return run_folders(cl);
   if (cl.json || cl.html_report) return run_with_reports(cl);
 

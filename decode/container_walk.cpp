@@ -59,6 +59,7 @@ WalkOutcome finished(WalkedContainer c, bool have_format, bool have_data, std::u
   if (c.channels == 0 || c.block_align == 0) return cannot("a format without samples");
   // A data chunk cut short by the end of the file holds what is there.
   if (c.data_offset > size) return cannot("the data chunk lies past the end of the file");
+  c.declared_data_bytes = c.data_bytes;
   c.data_bytes = std::min(c.data_bytes, size - c.data_offset);
   c.data_bytes -= c.data_bytes % c.block_align;
   return {c, ""};

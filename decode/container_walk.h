@@ -30,6 +30,8 @@ struct WalkedContainer {
   bool big_endian = false;
   std::uint64_t data_offset = 0;  // of the first sample byte
   std::uint64_t data_bytes = 0;   // whole frames only
+  // What the header gives, past the end of a file cut short.
+  std::uint64_t declared_data_bytes = 0;
 };
 
 // Reads up to `count` bytes at `offset`: the bytes read, 0 at the end,

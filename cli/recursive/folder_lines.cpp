@@ -9,11 +9,6 @@ namespace wavtwin {
 
 namespace {
 
-std::string padded(const std::string& word) {
-  constexpr std::size_t column = 10;
-  return word.size() + 1 >= column ? word + " " : word + std::string(column - word.size(), ' ');
-}
-
 std::string shown_path(const std::string& path) { return path.empty() ? "." : shown_name(path); }
 
 // What the other tree holds at the item's path and below it.
@@ -49,6 +44,10 @@ std::string candidate_notes(const FolderItem& item) {
 }
 
 }  // namespace
+
+std::string padded(const std::string& word, std::size_t column) {
+  return word.size() + 1 >= column ? word + " " : word + std::string(column - word.size(), ' ');
+}
 
 std::string hours_text(double seconds) {
   char text[32];

@@ -42,6 +42,9 @@ std::string checksum_note(const PairRun& run);
 // "  in 2: " and that file's path; else "".
 std::string second_name(const FolderItem& item);
 std::string totals_line(const FolderTotals& totals);
+// A line's first word padded to its column (or one space past a longer
+// word), for every mode that prints lines of this layout.
+std::string padded(const std::string& word, std::size_t column = 10);
 // Hours to the hundredth, for the totals line.
 std::string hours_text(double seconds);
 std::string interrupted_line(std::int64_t done, std::int64_t total);

@@ -26,13 +26,6 @@ namespace wavtwin {
 
 namespace {
 
-// The name of a file under a root as given: "DIR/" and "DIR" both give
-// "DIR/x.wav", as a shell's completion would.
-std::string in_folder(const std::string& root, const std::string& path) {
-  if (root.empty()) return path;
-  return root.back() == '/' ? root + path : root + "/" + path;
-}
-
 unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t index,

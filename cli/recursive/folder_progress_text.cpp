@@ -6,7 +6,7 @@ namespace wavtwin {
 
 std::string folder_progress_text(const ProgressFacts& f) {
   const auto megabytes = [](std::uint64_t bytes) { return std::to_string(bytes / 1000000); };
-  std::string text = std::to_string(f.done) + "/" + std::to_string(f.total) + " pairs, " +
+  std::string text = std::to_string(f.done) + "/" + std::to_string(f.total) + " " + f.items + ", " +
                      megabytes(f.bytes_done) + " of " + megabytes(f.bytes_total) + " MB";
   if (f.bytes_done > 0 && f.bytes_done < f.bytes_total && f.seconds > 0) {
     const double rate = static_cast<double>(f.bytes_done) / f.seconds;

@@ -12,7 +12,8 @@ struct ProgressFacts {
   std::int64_t total = 0;
   std::uint64_t bytes_done = 0;  // of the pairs delivered, both files
   std::uint64_t bytes_total = 0;
-  double seconds = 0;  // since the comparisons began
+  double seconds = 0;           // since the comparisons began
+  const char* items = "pairs";  // what `done` and `total` count
 };
 
 // "12/340 pairs, 48 of 1210 MB, 0:42 left"; the time left is guessed from

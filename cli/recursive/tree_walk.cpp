@@ -27,6 +27,11 @@ bool is_recording_name(const std::string& name, const WalkRules& rules) {
   return false;
 }
 
+std::string in_folder(const std::string& root, const std::string& path) {
+  if (root.empty()) return path;
+  return root.back() == '/' ? root + path : root + "/" + path;
+}
+
 std::vector<TreeEntry> walk_tree(const std::string& root, const WalkRules& rules) {
   std::vector<TreeEntry> entries;
   for (FolderEntry& found : walk_folder_tree(

@@ -35,6 +35,10 @@ std::vector<std::string> any_format_suffixes();
 // Whether `name` ends in one of the rules' suffixes.
 bool is_recording_name(const std::string& name, const WalkRules& rules);
 
+// The name of a file under a root as given: "DIR/" and "DIR" both give
+// "DIR/x.wav", as a shell's completion would.
+std::string in_folder(const std::string& root, const std::string& path);
+
 // Every entry under `root`, sorted by path byte by byte. Symbolic links are
 // followed when what they lead to lies inside the root; a folder met again
 // below itself is a loop and is not entered twice.
