@@ -65,11 +65,13 @@ windows: deps-test
 
 # The whole suite: the normal build, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (leak detection on), then the Windows build's
-# under wine, some of whose tests hold it to the programs of build/default.
+# under wine, some of whose tests hold it to the programs of build/default;
+# those and `make windows` must leave no wine process and nothing in HOME.
 test: deps-test format-check
 	$(MAKE) check PRESET=default
 	$(MAKE) check PRESET=asan
-	$(MAKE) check PRESET=windows
+	scripts/leaves-nothing $(MAKE) check PRESET=windows
+	scripts/leaves-nothing $(MAKE) windows
 
 # The Windows build's suites alone (skipped where they need build/default
 # and it is not built).
