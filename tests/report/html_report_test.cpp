@@ -70,7 +70,9 @@ TEST(HtmlReport, ExamplePairHasAPictureAndTheLogLinesOfEachDifference) {
   EXPECT_EQ(run.err, "");
   const std::string html = read_file(report);
   expect_self_contained(html);
-  EXPECT_THAT(html, HasSubstr("12 places of difference, 195 frames dropped"));
+  EXPECT_THAT(html, HasSubstr("12 places of difference in 4 differences (each corrupted frame is "
+                              "one place, a drop or an unresolved difference one), 195 frames "
+                              "dropped"));
   EXPECT_THAT(html, HasSubstr(html_text(log_text::places_of_difference(12))));
 
   const std::vector<std::string> blocks = difference_blocks(plain.out);
