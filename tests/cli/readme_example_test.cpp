@@ -77,6 +77,40 @@ std::string quoted(const std::string& text, const std::string& from, const std::
   return words;
 }
 
+// The options that --help lists: "  -a, --any-format   …", "      --json …".
+std::vector<std::string> help_options(const std::string& help) {
+  static const std::regex both(R"(^  (-[a-zA-Z]), (--[a-z][a-z-]*)\b.*)");
+  static const std::regex long_only(R"(^      (--[a-z][a-z-]*)\b.*)");
+  std::vector<std::string> options;
+  std::istringstream lines(help);
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_match(line, m, both)) {
+      options.push_back(m[1]);
+      options.push_back(m[2]);
+    } else if (std::regex_match(line, m, long_only)) {
+      options.push_back(m[1]);
+    }
+  }
+  return options;
+}
+
+// Whether a line of the text that runs wavtwin-cli gives the option, as
+// "--jobs=4" gives --jobs.
+bool has_example(const std::string& text, const std::string& option) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t command = line.find("wavtwin-cli ");
+    if (command == std::string::npos) continue;
+    std::replace(line.begin(), line.end(), '`', ' ');
+    std::istringstream words(line.substr(command));
+    for (std::string word; words >> word;) {
+      if (word == option || word.rfind(option + "=", 0) == 0) return true;
+    }
+  }
+  return false;
+}
+
 class Readme : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -87,6 +121,17 @@ class Readme : public ::testing::Test {
   TempDir dir;
   const std::string text = readme();
 };
+
+TEST(ReadmeOptions, EveryOptionOfTheHelpHasAnExample) {
+  const ProcessResult help = run_cli({"--help"});
+  ASSERT_EQ(help.exit_status, 0);
+  const std::vector<std::string> options = help_options(help.out);
+  ASSERT_GE(options.size(), 10u) << help.out;  // the parse found the option lines
+  const std::string text = readme();
+  for (const std::string& option : options) {
+    EXPECT_TRUE(has_example(text, option)) << "no example of " << option << " in the README";
+  }
+}
 
 TEST_F(Readme, ExampleLogIsWhatTheProgramPrints) {
   const ProcessResult run = run_cli({file("original.wav"), file("copy.wav")});
