@@ -4,54 +4,78 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 CLI := $(BUILD_DIR)/cli/wavtwin-cli
 EXAMPLES := $(BUILD_DIR)/examples
+# The Windows build's wine prefix: whatever a target starts there it stops.
+WINE_PREFIX := $(CURDIR)/build/windows/wine
+STOP_WINE := WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
 
-.PHONY: all build deps demo run package windows test test-windows check test-asan bench fuzz format format-check clean
+.PHONY: all build programs deps deps-test demo run package windows test test-windows check test-asan bench fuzz format format-check clean
 
 all: build
 
+# What the programs need; deps-test adds what the tests, the benchmarks,
+# the packages and the Windows build need.
 deps:
 	scripts/install-deps
 
-$(BUILD_DIR)/build.ninja:
-	cmake --preset $(PRESET)
+deps-test:
+	scripts/install-deps --test
 
-build: $(BUILD_DIR)/build.ninja
-	cmake --build --preset $(PRESET)
+# A build folder that `make demo` or `make run` configured has neither the
+# tests nor the benchmarks (their libraries come with deps-test); the first
+# full build turns them on again.
+build:
+	@if [ ! -e $(BUILD_DIR)/build.ninja ] || \
+	    grep -qx 'WAVTWIN_BUILD_TESTS:BOOL=OFF' $(BUILD_DIR)/CMakeCache.txt; then \
+	  cmake --preset $(PRESET) -UWAVTWIN_BUILD_TESTS -UWAVTWIN_BUILD_BENCH; \
+	fi
+	@status=0; cmake --build --preset $(PRESET) || status=$$?; \
+	  if [ "$(PRESET)" = windows ]; then $(STOP_WINE); fi; \
+	  exit $$status
+
+# The two programs and the example pair's maker, and nothing else.
+programs:
+	@[ -e $(BUILD_DIR)/build.ninja ] || \
+	  cmake --preset $(PRESET) -DWAVTWIN_BUILD_TESTS=OFF -DWAVTWIN_BUILD_BENCH=OFF
+	cmake --build --preset $(PRESET) --target wavtwin-cli wavtwin make-example-pair
 
 demo: deps
-	$(MAKE) build
+	$(MAKE) programs
 	$(EXAMPLES)/make-example-pair $(EXAMPLES)
+	@echo "The example pair: $(EXAMPLES)/original.wav and $(EXAMPLES)/copy.wav"
 	@status=0; $(CLI) $(EXAMPLES)/original.wav $(EXAMPLES)/copy.wav || status=$$?; \
 	  echo "wavtwin-cli exit status: $$status (1: the files differ, as this pair does)"; \
 	  [ $$status -eq 1 ]
 
 # The window; FILES="a.wav b.wav" fills its two name boxes.
-run:
-	$(MAKE) build
+run: deps
+	$(MAKE) programs
 	$(BUILD_DIR)/app/wavtwin $(FILES)
 
 # A Debian package of both programs, written to $(BUILD_DIR).
-package: deps
+package: deps-test
 	$(MAKE) build
 	cmake --build --preset $(PRESET) --target package
 
 # The Windows programs, cross-built with mingw-w64 (the windows preset), as
 # build/windows/wavtwin-VERSION-win64.zip and wavtwin-VERSION-setup.exe.
-windows: deps
+windows: deps-test
 	$(MAKE) build PRESET=windows
-	cmake --build --preset windows --target windows_packages
+	@status=0; cmake --build --preset windows --target windows_packages || status=$$?; \
+	  $(STOP_WINE); exit $$status
 
 # The whole suite: the normal build, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer (leak detection on), then the Windows build's
-# under wine, some of whose tests hold it to the programs of build/default.
-test: deps format-check
+# under wine, some of whose tests hold it to the programs of build/default;
+# those and `make windows` must leave no wine process and nothing in HOME.
+test: deps-test format-check
 	$(MAKE) check PRESET=default
 	$(MAKE) check PRESET=asan
-	$(MAKE) check PRESET=windows
+	scripts/leaves-nothing $(MAKE) check PRESET=windows
+	scripts/leaves-nothing $(MAKE) windows
 
 # The Windows build's suites alone (skipped where they need build/default
 # and it is not built).
-test-windows: deps
+test-windows: deps-test
 	$(MAKE) check PRESET=windows
 
 # One preset's build and suite. The Windows suites leave wine's server and
@@ -60,13 +84,11 @@ test-windows: deps
 # or not, so that nothing of it outlives the command.
 check:
 	$(MAKE) build
-	@status=0; ctest --preset $(PRESET) || status=$$?; \
-	  if [ "$(PRESET)" = windows ]; then \
-	    WINEPREFIX=$(CURDIR)/build/windows/wine wineserver -k 2>/dev/null || true; \
-	  fi; \
+	@status=0; ctest --preset $(PRESET) --no-tests=error || status=$$?; \
+	  if [ "$(PRESET)" = windows ]; then $(STOP_WINE); fi; \
 	  exit $$status
 
-test-asan: deps
+test-asan: deps-test
 	$(MAKE) check PRESET=asan
 
 # Each libFuzzer target for FUZZ_SECONDS, from the seed corpus and what
@@ -79,7 +101,7 @@ FUZZ_TARGETS := wav_header comparison_run
 $(FUZZ_DIR)/build.ninja:
 	cmake --preset fuzz
 
-fuzz: deps $(FUZZ_DIR)/build.ninja
+fuzz: deps-test $(FUZZ_DIR)/build.ninja
 	cmake --build --preset fuzz --target $(FUZZ_TARGETS:%=fuzz_%) make-seed-corpus
 	$(FUZZ_DIR)/fuzz/make-seed-corpus $(FUZZ_DIR)/seeds
 	mkdir -p $(FUZZ_DIR)/findings

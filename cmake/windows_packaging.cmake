@@ -1,5 +1,6 @@
 # `make windows`: the programs of the Windows build as a zip archive
-# (wavtwin-<version>-win64.zip: the programs, README and LICENSE as text)
+# (wavtwin-<version>-win64.zip: the programs, windows/README.txt and LICENSE
+# as text)
 # and as an installer (wavtwin-<version>-setup.exe, NSIS), both written to
 # the build folder. The programs are stripped; the texts get CRLF line ends
 # for Notepad.
@@ -40,7 +41,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${zip_file} ${setup_file}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
   ${stage_commands}
-  COMMAND sed -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/README.md > ${stage}/README.txt
+  # The README for Windows users, not the project's.
+  COMMAND sed -e "s/@WAVTWIN_PRODUCT_VERSION@/${WAVTWIN_PRODUCT_VERSION}/g" -e "s/$/\\r/"
+          ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt > ${stage}/README.txt
   COMMAND sed -e "s/$/\\r/" ${PROJECT_SOURCE_DIR}/LICENSE > ${stage}/LICENSE.txt
   # Sorted names and no extra attributes, so that two builds give one archive.
   COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/stage
@@ -49,7 +52,7 @@ add_custom_command(
           -DFILE_VERSION=${PROJECT_VERSION} -DSTAGE=${stage} -DOUTFILE=${setup_file}
           -DICON=${PROJECT_SOURCE_DIR}/app_win32/wavtwin.ico
           ${CMAKE_CURRENT_LIST_DIR}/windows/installer.nsi
-  DEPENDS ${programs} ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+  DEPENDS ${programs} ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
           ${CMAKE_CURRENT_LIST_DIR}/windows/installer.nsi
   COMMENT "Writing ${WAVTWIN_PACKAGE_BASE}.zip and wavtwin-${WAVTWIN_PRODUCT_VERSION}-setup.exe"
   VERBATIM)

@@ -156,8 +156,15 @@ std::string result_words(const RunReport& report) {
   if (report.summary.differences == 0 && report.summary.dropped == 0) {
     line = "<p class=\"result differ\">Not all of the sample data were compared";
   } else {
-    line = "<p class=\"result differ\">The sample data differ: " +
-           std::to_string(report.summary.differences) + " places of difference, " +
+    // The summary's count is of places, not of the differences listed: a
+    // corrupted frame is one place, a difference without one (a drop, or no
+    // agreement found) is one; the sentence says both.
+    const std::int64_t places = report.summary.differences;
+    const std::size_t listed = report.differences.size();
+    line = "<p class=\"result differ\">The sample data differ: " + std::to_string(places) +
+           (places == 1 ? " place" : " places") + " of difference in " + std::to_string(listed) +
+           (listed == 1 ? " difference" : " differences") +
+           " (each corrupted frame is one place, a drop or an unresolved difference one), " +
            std::to_string(report.summary.dropped) + " frames dropped";
   }
   if (not_compared > 0) {

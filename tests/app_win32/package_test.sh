@@ -40,8 +40,10 @@ for text in README.txt LICENSE.txt; do
   crlf=$(grep -c $'\r$' "$work/unpacked/$base/$text" || true)
   [ "$lines" -eq "$crlf" ] || fail "$text has lines without CRLF ($crlf of $lines)"
 done
-tr -d '\r' <"$work/unpacked/$base/README.txt" | cmp -s - "$(dirname "$0")/../../README.md" ||
-  fail "README.txt is not the README"
+version=$(sed -e 's/^wavtwin-//' -e 's/-win64$//' <<<"$base")
+sed "s/@WAVTWIN_PRODUCT_VERSION@/$version/g" "$(dirname "$0")/../../cmake/windows/README.txt" |
+  cmp -s - <(tr -d '\r' <"$work/unpacked/$base/README.txt") || fail "README.txt is not the Windows README"
+! grep -qwE 'apt|apt-get|make|build' "$work/unpacked/$base/README.txt" || fail "README.txt speaks of the Linux build"
 file "$work/unpacked/$base/wavtwin.exe" | grep -q 'PE32+ executable (GUI) x86-64' ||
   fail "wavtwin.exe is not a 64-bit Windows program"
 

@@ -70,7 +70,9 @@ TEST(HtmlReport, ExamplePairHasAPictureAndTheLogLinesOfEachDifference) {
   EXPECT_EQ(run.err, "");
   const std::string html = read_file(report);
   expect_self_contained(html);
-  EXPECT_THAT(html, HasSubstr("12 places of difference, 195 frames dropped"));
+  EXPECT_THAT(html, HasSubstr("12 places of difference in 4 differences (each corrupted frame is "
+                              "one place, a drop or an unresolved difference one), 195 frames "
+                              "dropped"));
   EXPECT_THAT(html, HasSubstr(html_text(log_text::places_of_difference(12))));
 
   const std::vector<std::string> blocks = difference_blocks(plain.out);
@@ -100,6 +102,45 @@ TEST(HtmlReport, ExamplePairHasAPictureAndTheLogLinesOfEachDifference) {
 
 // The format tag comes from the header as it is read, so a file that
 // arrives through a pipe is drawn as a regular file is.
+// The result sentence counts places as the log's summary does (each
+// corrupted frame one, a difference without one one) beside the
+// differences themselves.
+struct CountsCase {
+  const char* name;
+  std::vector<Fault> faults;
+  const char* counts;
+};
+
+class ResultCounts : public testing::TestWithParam<CountsCase> {};
+
+TEST_P(ResultCounts, TheSentenceSaysPlacesAndDifferences) {
+  const CountsCase& c = GetParam();
+  TempDir dir;
+  const PairFiles pair = write_pair(dir, {.faults = c.faults});
+  const std::string report = (dir.path() / "r.html").string();
+  ASSERT_EQ(run_cli({"--html", report, pair.file1, pair.file2}).exit_status, 1);
+  EXPECT_THAT(read_file(report), HasSubstr(std::string("The sample data differ: ") + c.counts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResultCounts,
+                         testing::Values(CountsCase{"one_drop",
+                                                    {{Fault::Kind::file2_lacks, 1000, 0, 30}},
+                                                    "1 place of difference in 1 difference ("},
+                                         CountsCase{"one_corruption",
+                                                    {{Fault::Kind::corrupt, 1000, 5, 0}},
+                                                    "5 places of difference in 1 difference ("},
+                                         CountsCase{
+                                             "corruption_then_drop",
+                                             {{Fault::Kind::corrupt_then_file2_lacks, 1000, 2, 30}},
+                                             "2 places of difference in 1 difference ("},
+                                         CountsCase{"two_drops",
+                                                    {{Fault::Kind::file1_lacks, 1000, 0, 20},
+                                                     {Fault::Kind::file2_lacks, 2500, 0, 30}},
+                                                    "2 places of difference in 2 differences ("}),
+                         [](const testing::TestParamInfo<CountsCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
 TEST(HtmlReport, AFileThroughAPipeIsDrawnAsAFileIs) {
   if (host_is_windows()) GTEST_SKIP() << "needs bash and /dev/fd";
   TempDir dir;
