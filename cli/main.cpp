@@ -27,8 +27,8 @@ using namespace wavtwin;
 
 namespace {
 
-// The help text in parts, so that a build without --any-format (Windows,
-// for now) leaves it out.
+// The help text in parts, so that a build without --any-format leaves it
+// out (every build has it now, on Linux and Windows alike).
 const char* const usage_head =
     "Usage: wavtwin-cli [OPTION]... FILE1 FILE2\n"
     "  or:  wavtwin-cli --recursive [OPTION]... DIR1 DIR2\n"

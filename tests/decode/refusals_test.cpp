@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/decode/audio_tools.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -227,9 +228,11 @@ TEST(AnyFormatHint, FollowsTheBoxOnlyWhereAnyFormatWouldCompare) {
   }
   // A device that never ends: the WAV reader refuses it by its first bytes,
   // and looking for the hint must not read it to its end.
-  const ProcessResult device = run_cli({plain16, "/dev/zero"});
-  EXPECT_EQ(device.err, "/dev/zero を開けませんでした\n");
-  EXPECT_EQ(device.exit_status, 2);
+  if (!host_is_windows()) {
+    const ProcessResult device = run_cli({plain16, "/dev/zero"});
+    EXPECT_EQ(device.err, "/dev/zero を開けませんでした\n");
+    EXPECT_EQ(device.exit_status, 2);
+  }
 
   // The bext chunk before the format chunk is what the default mode refuses:
   // the file as ffmpeg wrote it, with bext after fmt, compares.
