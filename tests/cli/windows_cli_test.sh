@@ -12,7 +12,9 @@ wine_run=$(realpath "$1") cli_exe=$(realpath "$2") linux_build=$(realpath "$3") 
 linux_cli=$linux_build/cli/wavtwin-cli
 engine_tests=$linux_build/tests/engine/engine_tests
 make_pair=$linux_build/examples/make-example-pair
-for needed in "$linux_cli" "$engine_tests" "$make_pair"; do
+decode_tests=$linux_build/tests/decode/decode_tests
+recursive_tests=$linux_build/tests/cli/recursive/recursive_tests
+for needed in "$linux_cli" "$engine_tests" "$make_pair" "$decode_tests" "$recursive_tests"; do
   if [ ! -x "$needed" ]; then
     echo "skipped: $needed is not built (cmake --build --preset default)"
     exit 77
@@ -70,29 +72,22 @@ done
 # --any-format: every run with -a that the Linux suites of decode/ and of
 # folder mode make, kept with its files (WAVTWIN_KEEP_RUNS) and run again
 # here by both programs in the same folder.
-decode_tests=$linux_build/tests/decode/decode_tests
-recursive_tests=$linux_build/tests/cli/recursive/recursive_tests
 kept_runs=0
-if [ -x "$decode_tests" ] && [ -x "$recursive_tests" ]; then
-  mkdir -p kept
-  for suite in "$decode_tests" "$recursive_tests"; do
-    filter=*
-    [ "$suite" = "$recursive_tests" ] && filter='FolderMode.AnyFormat*:VerifyArchive.*'
-    WAVTWIN_KEEP_RUNS=$PWD/kept "$suite" --gtest_brief=1 --gtest_filter="$filter" \
-      >"$(basename "$suite").log" 2>&1 || {
-      echo "$(basename "$suite") failed on Linux:"; tail -30 "$(basename "$suite").log"; exit 1
-    }
-    # Each suite numbers its runs from 1: the second's are moved past the first's.
-    if [ -d kept ] && [ "$suite" = "$decode_tests" ]; then mv kept kept-decode && mkdir kept; fi
-  done
-  mv kept kept-recursive && mkdir kept
-  n=0
-  for from in kept-decode kept-recursive; do
-    for run in $(ls "$from" | sort -n); do n=$((n + 1)); mv "$from/$run" "kept/$n"; done
-  done
-else
-  echo "skipped: the Linux suites of --any-format are not built"; exit 77
-fi
+mkdir -p kept
+for suite in "$decode_tests" "$recursive_tests"; do
+  filter=*
+  [ "$suite" = "$recursive_tests" ] && filter='FolderMode.AnyFormat*:VerifyArchive.*'
+  WAVTWIN_KEEP_RUNS=$PWD/kept "$suite" --gtest_brief=1 --gtest_filter="$filter" \
+    >"$(basename "$suite").log" 2>&1 || {
+    echo "$(basename "$suite") failed on Linux:"; tail -30 "$(basename "$suite").log"; exit 1
+  }
+  # Each suite numbers its runs from 1: the second's go after the first's.
+  mv kept "kept-$(basename "$suite")" && mkdir kept
+done
+n=0
+for from in kept-decode_tests kept-recursive_tests; do
+  for run in $(ls "$from" | sort -n); do n=$((n + 1)); mv "$from/$run" "kept/$n"; done
+done
 for run in $(ls kept | sort -n); do
   mapfile -t args <"kept/$run/args"
   html=
@@ -106,6 +101,9 @@ for run in $(ls kept | sort -n); do
      2>../../windows.err
    echo $? >../../windows.status)
   compared=$((compared + 1)) kept_runs=$((kept_runs + 1))
+  # The one thing each says in its own words: the system's reason for a
+  # name that leads nowhere (the platform layer passes it on).
+  sed -i 's/（File not found\.）/（No such file or directory）/g' windows.out
   if ! cmp -s linux.status windows.status || ! cmp -s linux.out windows.out ||
      { [ -n "$html" ] && ! cmp -s linux.html "kept/$run/$html"; }; then
     failed=$((failed + 1))

@@ -138,9 +138,9 @@ ProcessResult run_tool(const std::vector<std::string>& args) {
   std::string line;
   for (const std::string& arg : args) line += quoted_for_sh(unix_name(arg)) + " ";
   const std::string at = unix_name(dir.path().string());
-  const std::string script = "cd " + quoted_for_sh(at) + " || exit 1\n" + line + "<" +
-                             "/dev/null >out 2>err\n" +
-                             "echo $? >status.part && mv status.part status\n";
+  const std::string script =
+      "PATH=/usr/local/bin:/usr/bin:/bin; export PATH\ncd " + quoted_for_sh(at) + " || exit 1\n" +
+      line + "<" + "/dev/null >out 2>err\n" + "echo $? >status.part && mv status.part status\n";
   const std::string script_file = dir.write("run.sh", Bytes(script.begin(), script.end()));
   std::wstring command = L"/bin/sh \"" + wavtwin::utf16_from_utf8(unix_name(script_file)) + L"\"";
   STARTUPINFOW startup{};

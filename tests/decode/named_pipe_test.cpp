@@ -30,8 +30,11 @@ class NamedPipe {
         if (!WriteFile(handle_, bytes.data() + at, piece, &wrote, nullptr)) break;
         at += wrote;
       }
+      // Closed, not disconnected: a disconnect would throw away what the
+      // reader has not taken yet; after a close it reads that, then the end.
       FlushFileBuffers(handle_);
-      DisconnectNamedPipe(handle_);
+      CloseHandle(handle_);
+      handle_ = INVALID_HANDLE_VALUE;
     });
   }
   ~NamedPipe() {
