@@ -73,19 +73,24 @@ done
 # folder mode make, kept with its files (WAVTWIN_KEEP_RUNS) and run again
 # here by both programs in the same folder.
 kept_runs=0
-mkdir -p kept
+# In four shards at once, each keeping its runs in a folder of its own.
+shards=4
 for suite in "$decode_tests" "$recursive_tests"; do
   filter=*
   [ "$suite" = "$recursive_tests" ] && filter='FolderMode.AnyFormat*:VerifyArchive.*'
-  WAVTWIN_KEEP_RUNS=$PWD/kept "$suite" --gtest_brief=1 --gtest_filter="$filter" \
-    >"$(basename "$suite").log" 2>&1 || {
-    echo "$(basename "$suite") failed on Linux:"; tail -30 "$(basename "$suite").log"; exit 1
-  }
-  # Each suite numbers its runs from 1: the second's go after the first's.
-  mv kept "kept-$(basename "$suite")" && mkdir kept
+  name=$(basename "$suite")
+  for ((shard = 0; shard < shards; shard++)); do
+    mkdir -p "kept-$name-$shard"
+    WAVTWIN_KEEP_RUNS=$PWD/kept-$name-$shard GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+      "$suite" --gtest_brief=1 --gtest_filter="$filter" >"$name-$shard.log" 2>&1 &
+  done
+  for ((shard = 0; shard < shards; shard++)); do
+    wait -n || { echo "$name failed on Linux:"; tail -30 "$name"-*.log; exit 1; }
+  done
 done
+mkdir -p kept
 n=0
-for from in kept-decode_tests kept-recursive_tests; do
+for from in kept-decode_tests-* kept-recursive_tests-*; do
   for run in $(ls "$from" | sort -n); do n=$((n + 1)); mv "$from/$run" "kept/$n"; done
 done
 for run in $(ls kept | sort -n); do
