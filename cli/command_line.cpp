@@ -4,8 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "cli/comparison_for.h"
-
 namespace wavtwin {
 
 namespace {
@@ -99,7 +97,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (!options_ended && arg == "--json") {
       cl.json = true;
     } else if (!options_ended && (arg == "-a" || arg == "--any-format")) {
-      if (!any_format_built()) return refused(args, "--any-format is not available in this build");
       cl.any_format = true;
     } else if (!options_ended && arg == "--no-progress") {
       cl.progress = false;
@@ -111,7 +108,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (!options_ended && (arg == "-r" || arg == "--recursive")) {
       cl.recursive = true;
     } else if (!options_ended && (arg == "--verify" || arg == "--fingerprint")) {
-      if (!any_format_built()) return refused(args, arg + " is not available in this build");
       (arg == "--verify" ? cl.verify : cl.fingerprint) = true;
     } else if (!options_ended && arg == against_option) {
       if (i + 1 == args.size()) return refused(args, "option '--against' requires an argument");

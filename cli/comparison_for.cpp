@@ -4,8 +4,6 @@
 
 namespace wavtwin {
 
-bool any_format_built() { return true; }
-
 ComparisonRun comparison_for(bool any_format, unsigned cores) {
   if (!any_format) return wav_comparison(cores);
   return [cores](const std::string& file1, const std::string& file2, RunSink& sink,

@@ -28,8 +28,8 @@ using namespace wavtwin;
 
 namespace {
 
-// The help text in parts, so that a build without --any-format (Windows,
-// for now) leaves it out.
+// The help text in parts, so that a build without --any-format leaves it
+// out (every build has it now, on Linux and Windows alike).
 const char* const usage_head =
     "Usage: wavtwin-cli [OPTION]... FILE1 FILE2\n"
     "  or:  wavtwin-cli --recursive [OPTION]... DIR1 DIR2\n"
@@ -70,11 +70,6 @@ const char* const usage_recursive_any_format =
     "                     relative path under DIR2 (with -a, else the one whose\n"
     "                     path differs only in that extension), several pairs at\n"
     "                     once; one line per path, sorted:\n";
-
-const char* const usage_recursive_wav =
-    "  -r, --recursive    compare every file whose name ends in .wav (in any case)\n"
-    "                     under DIR1 with the file of the same relative path under\n"
-    "                     DIR2, several pairs at once; one line per path, sorted:\n";
 
 const char* const usage_tail =
     "                       same      PATH\n"
@@ -132,10 +127,8 @@ const char* const usage_verify =
     "the run was interrupted.\n";
 
 std::string usage_text() {
-  const bool any_format = any_format_built();
-  return std::string(usage_head) + (any_format ? usage_any_format : "") + usage_options +
-         (any_format ? usage_recursive_any_format : usage_recursive_wav) + usage_tail +
-         (any_format ? usage_verify : "");
+  return std::string(usage_head) + usage_any_format + usage_options + usage_recursive_any_format +
+         usage_tail + usage_verify;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # `make windows`: the programs of the Windows build as a zip archive
-# (wavtwin-<version>-win64.zip: the programs, windows/README.txt and LICENSE
-# as text)
+# (wavtwin-<version>-win64.zip: the programs, the libsndfile DLL that
+# wavtwin-cli.exe --any-format links, windows/README.txt and LICENSE as
+# text, and in licenses\ the licence of every library linked into them)
 # and as an installer (wavtwin-<version>-setup.exe, NSIS), both written to
 # the build folder. The programs are stripped; the texts get CRLF line ends
 # for Notepad.
@@ -23,6 +24,24 @@ foreach(program IN LISTS programs)
   list(APPEND stage_commands COMMAND ${CMAKE_STRIP} -o ${stage}/${program}.exe
        $<TARGET_FILE:${program}>)
   list(APPEND program_files ${program}.exe)
+endforeach()
+
+# libsndfile's DLL beside the programs, stripped as they are; the licences
+# of the libraries (built by scripts/build-windows-libs, which keeps their
+# texts, and the cross compiler's runtime, linked into every program).
+if(TARGET SndFile::sndfile)
+  list(APPEND stage_commands COMMAND ${CMAKE_STRIP} -o ${stage}/libsndfile.dll
+       $<TARGET_FILE:SndFile::sndfile>)
+endif()
+set(licence_root ${WAVTWIN_WINDOWS_LIBS}/prefix/share/licenses)
+file(GLOB_RECURSE licence_texts RELATIVE ${licence_root} ${licence_root}/*)
+list(SORT licence_texts)
+set(licence_sources)
+foreach(text IN LISTS licence_texts)
+  get_filename_component(folder ${text} DIRECTORY)
+  list(APPEND stage_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/licenses/${folder}
+       COMMAND sed -e "s/$/\\r/" ${licence_root}/${text} > ${stage}/licenses/${text}.txt)
+  list(APPEND licence_sources ${licence_root}/${text})
 endforeach()
 
 find_program(WAVTWIN_ZIP zip)
@@ -53,6 +72,7 @@ add_custom_command(
           -DICON=${PROJECT_SOURCE_DIR}/app_win32/wavtwin.ico
           ${CMAKE_CURRENT_LIST_DIR}/windows/installer.nsi
   DEPENDS ${programs} ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
+          ${licence_sources}
           ${CMAKE_CURRENT_LIST_DIR}/windows/installer.nsi
   COMMENT "Writing ${WAVTWIN_PACKAGE_BASE}.zip and wavtwin-${WAVTWIN_PRODUCT_VERSION}-setup.exe"
   VERBATIM)

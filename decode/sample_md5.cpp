@@ -1,7 +1,6 @@
 #include "decode/sample_md5.h"
 
 #include <algorithm>
-#include <new>
 
 #include "decode/byte_shuffle.h"
 
@@ -59,24 +58,6 @@ std::size_t to_flac_layout(const unsigned char* words, std::size_t samples, int 
 }
 
 }  // namespace
-
-Md5Context md5_start() {
-  Md5Context md5{std::unique_ptr<EVP_MD_CTX, Md5Context::Free>(EVP_MD_CTX_new())};
-  if (!md5.context || EVP_DigestInit_ex(md5.context.get(), EVP_md5(), nullptr) != 1) {
-    throw std::bad_alloc();
-  }
-  return md5;
-}
-
-void md5_take(Md5Context& md5, const unsigned char* bytes, std::size_t count) {
-  EVP_DigestUpdate(md5.context.get(), bytes, count);
-}
-
-Md5Digest md5_digest(Md5Context& md5) {
-  Md5Digest digest{};
-  EVP_DigestFinal_ex(md5.context.get(), digest.data(), nullptr);
-  return digest;
-}
 
 SampleMd5 sample_md5_start(const Md5Digest& stored, int bits) {
   SampleMd5 md5;

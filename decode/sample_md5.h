@@ -8,28 +8,11 @@
 // and the rest is read for the hash after the run.
 #pragma once
 
-#include <openssl/evp.h>
-
-#include <array>
 #include <cstdint>
-#include <memory>
+
+#include "platform/md5.h"
 
 namespace wavtwin {
-
-using Md5Digest = std::array<std::uint8_t, 16>;
-
-// An MD5 under way: libcrypto's, whose assembly hashes a sixth faster than
-// plain C, and hashing is what a FLAC's check waits for. Starting one
-// throws std::bad_alloc when its memory cannot be had.
-struct Md5Context {
-  struct Free {
-    void operator()(EVP_MD_CTX* done_with) const { EVP_MD_CTX_free(done_with); }
-  };
-  std::unique_ptr<EVP_MD_CTX, Free> context;
-};
-Md5Context md5_start();
-void md5_take(Md5Context& md5, const unsigned char* bytes, std::size_t count);
-Md5Digest md5_digest(Md5Context& md5);
 
 struct SampleMd5 {
   Md5Digest stored{};

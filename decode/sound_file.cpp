@@ -18,13 +18,6 @@ namespace {
 // process; runs on several threads take turns to open and read it.
 std::mutex open_errors;
 
-SNDFILE* open_decoder(const PlatformFile& file, SF_INFO& info, std::string& why) {
-  const std::lock_guard<std::mutex> lock(open_errors);
-  SNDFILE* sf = sf_open_fd(static_cast<int>(file.handle()), SFM_READ, &info, SF_FALSE);
-  if (sf == nullptr) why = sf_strerror(nullptr);
-  return sf;
-}
-
 // Whether the file says how many frames it holds before it is read;
 // libsndfile gives 0 or its largest count where it does not.
 std::optional<std::uint64_t> known_frames(const SF_INFO& info) {
@@ -56,68 +49,61 @@ bool spool(const PlatformFile& file, std::vector<unsigned char>& bytes, std::str
   }
 }
 
-// libsndfile's virtual file over the spooled bytes.
-Spool& spooled_file(void* user) { return *static_cast<Spool*>(user); }
-
-sf_count_t spooled_length(void* user) {
-  return static_cast<sf_count_t>(spooled_file(user).bytes.size());
-}
-
-sf_count_t spooled_seek(sf_count_t offset, int whence, void* user) {
-  Spool& file = spooled_file(user);
-  const sf_count_t base = whence == SEEK_CUR   ? file.at
-                          : whence == SEEK_END ? spooled_length(user)
-                                               : 0;
-  const sf_count_t to = base + offset;
-  if (to < 0 || to > spooled_length(user)) return -1;
-  file.at = to;
-  return to;
-}
-
-sf_count_t spooled_read(void* into, sf_count_t count, void* user) {
-  Spool& file = spooled_file(user);
-  const sf_count_t n = std::max<sf_count_t>(0, std::min(count, spooled_length(user) - file.at));
-  std::memcpy(into, file.bytes.data() + file.at, static_cast<std::size_t>(n));
-  file.at += n;
-  return n;
-}
-
-sf_count_t spooled_tell(void* user) { return spooled_file(user).at; }
-
-SF_VIRTUAL_IO spooled_io{spooled_length, spooled_seek, spooled_read, nullptr, spooled_tell};
-
-SNDFILE* open_spooled(Spool& spooled, SF_INFO& info, std::string& why) {
-  const std::lock_guard<std::mutex> lock(open_errors);
-  SNDFILE* sf = sf_open_virtual(&spooled_io, SFM_READ, &info, &spooled);
-  if (sf == nullptr) why = sf_strerror(nullptr);
-  return sf;
-}
-
-// libsndfile's virtual file over the samples our own walk found.
+// libsndfile's virtual file: a regular file, a pipe's bytes or a device,
+// or a stretch of the first two.
 DataWindow& window_of(void* user) { return *static_cast<DataWindow*>(user); }
 
-sf_count_t window_length(void* user) { return static_cast<sf_count_t>(window_of(user).size); }
+sf_count_t window_length(void* user) {
+  const DataWindow& w = window_of(user);
+  if (w.size) return static_cast<sf_count_t>(*w.size);
+  // A device says nothing of its length, as its system stamp does not.
+  if (w.stream) return 0;
+  const Result<FileStamp> stamp = file_stamp(w.file);
+  if (!stamp) return 0;
+  return static_cast<sf_count_t>(stamp->size - std::min(stamp->size, w.offset));
+}
 
 sf_count_t window_seek(sf_count_t offset, int whence, void* user) {
   DataWindow& w = window_of(user);
   const sf_count_t base = whence == SEEK_CUR ? w.at : whence == SEEK_END ? window_length(user) : 0;
   const sf_count_t to = base + offset;
-  if (to < 0 || to > window_length(user)) return -1;
+  // A device is read once, in order: it stays where it is.
+  if (w.stream) return to == w.at ? to : -1;
+  if (to < 0 || (w.size && to > window_length(user))) return -1;
   w.at = to;
   return to;
 }
 
 sf_count_t window_read(void* into, sf_count_t count, void* user) {
   DataWindow& w = window_of(user);
-  const sf_count_t n = std::max<sf_count_t>(0, std::min(count, window_length(user) - w.at));
-  const std::uint64_t from = w.offset + static_cast<std::uint64_t>(w.at);
-  sf_count_t got = n;
-  if (w.spool != nullptr) {
-    std::memcpy(into, w.spool->bytes.data() + from, static_cast<std::size_t>(n));
+  if (count <= 0) return 0;
+  auto* bytes = static_cast<unsigned char*>(into);
+  std::int64_t got = 0;
+  if (w.stream) {
+    got = read_on(w.file, bytes, static_cast<std::uint64_t>(count));
+  } else if (w.spool != nullptr) {
+    const std::uint64_t from = w.offset + static_cast<std::uint64_t>(w.at);
+    const std::uint64_t end = std::min<std::uint64_t>(w.spool->bytes.size(), w.offset + *w.size);
+    got = static_cast<std::int64_t>(
+        from >= end ? 0 : std::min<std::uint64_t>(static_cast<std::uint64_t>(count), end - from));
+    std::memcpy(bytes, w.spool->bytes.data() + from, static_cast<std::size_t>(got));
   } else {
-    got = read_at(w.file, from, static_cast<unsigned char*>(into), static_cast<std::uint64_t>(n));
-    if (got < 0) return 0;
+    std::uint64_t want = static_cast<std::uint64_t>(count);
+    if (w.size) {
+      const auto at = static_cast<std::uint64_t>(w.at);
+      want = at >= *w.size ? 0 : std::min(want, *w.size - at);
+    }
+    // A regular file's read may come short; libsndfile takes a short read
+    // for the end, so the rest is asked for until the end or a failure.
+    while (static_cast<std::uint64_t>(got) < want) {
+      const std::int64_t n = read_at(
+          w.file, w.offset + static_cast<std::uint64_t>(w.at) + static_cast<std::uint64_t>(got),
+          bytes + got, want - static_cast<std::uint64_t>(got));
+      if (n <= 0) break;
+      got += n;
+    }
   }
+  if (got < 0) return 0;
   w.at += got;
   return got;
 }
@@ -125,6 +111,44 @@ sf_count_t window_read(void* into, sf_count_t count, void* user) {
 sf_count_t window_tell(void* user) { return window_of(user).at; }
 
 SF_VIRTUAL_IO window_io{window_length, window_seek, window_read, nullptr, window_tell};
+
+// libsndfile opened over `window`, which the sound file keeps once it opens.
+SNDFILE* open_window(SoundFile& sound, std::unique_ptr<DataWindow> window, SF_INFO& info,
+                     std::string& why) {
+  SNDFILE* sf = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(open_errors);
+    sf = sf_open_virtual(&window_io, SFM_READ, &info, window.get());
+    if (sf == nullptr) why = sf_strerror(nullptr);
+  }
+  if (sf != nullptr) sound.window = std::move(window);
+  return sf;
+}
+
+// A window over the whole of the file, a pipe's spool or a device; null
+// with the system's words when the file cannot be had twice.
+std::unique_ptr<DataWindow> whole_window(const SoundFile& sound, std::string& why) {
+  auto window = std::make_unique<DataWindow>();
+  if (sound.spool) {
+    window->spool = sound.spool.get();
+    window->size = sound.spool->bytes.size();
+    return window;
+  }
+  Result<PlatformFile> again = duplicate(sound.file);
+  if (!again) {
+    why = again.why();
+    return nullptr;
+  }
+  window->file = std::move(*again);
+  window->stream = !sound.watched;
+  return window;
+}
+
+SNDFILE* open_whole(SoundFile& sound, SF_INFO& info, std::string& why) {
+  std::unique_ptr<DataWindow> window = whole_window(sound, why);
+  if (!window) return nullptr;
+  return open_window(sound, std::move(window), info, why);
+}
 
 // libsndfile's headerless subtype for the walked format; 0 for none.
 int raw_subtype(const WalkedContainer& c) {
@@ -171,33 +195,21 @@ std::optional<WalkOutcome> walk_of(const SoundFile& sound) {
 
 // A BW64 file or a Wave64 of floats, walked by us: its samples read by
 // libsndfile as headerless ones.
-Result<SNDFILE*> open_walked(SoundFile& sound, const std::string& name, const WalkedContainer& c,
-                             SF_INFO& info) {
+Result<SNDFILE*> open_walked(SoundFile& sound, const WalkedContainer& c, SF_INFO& info) {
   const int subtype = raw_subtype(c);
   if (subtype == 0) return Result<SNDFILE*>(Failure{"Unsupported encoding"});
-  auto window = std::make_unique<DataWindow>();
-  if (sound.spool) {
-    window->spool = sound.spool.get();
-  } else {
-    Result<PlatformFile> again = open_for_reading(name);
-    if (!again) return Result<SNDFILE*>(again.failure());
-    window->file = std::move(*again);
-  }
+  std::string why;
+  std::unique_ptr<DataWindow> window = whole_window(sound, why);
+  if (!window) return Result<SNDFILE*>(Failure{why});
+  window->stream = false;
   window->offset = c.data_offset;
   window->size = c.data_bytes;
   info = SF_INFO{};
   info.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
   info.channels = c.channels;
   info.samplerate = static_cast<int>(c.sample_rate);
-  std::string why;
-  SNDFILE* sf = nullptr;
-  {
-    const std::lock_guard<std::mutex> lock(open_errors);
-    sf = sf_open_virtual(&window_io, SFM_READ, &info, window.get());
-    if (sf == nullptr) why = sf_strerror(nullptr);
-  }
+  SNDFILE* sf = open_window(sound, std::move(window), info, why);
   if (sf == nullptr) return Result<SNDFILE*>(Failure{why});
-  sound.window = std::move(window);
   sound.container = walked_container_name(c.kind);
   return Result<SNDFILE*>(sf);
 }
@@ -264,7 +276,7 @@ void take_checksum(SoundFile& sound, int format) {
         std::make_unique<SampleMd5>(sample_md5_start(info->md5, info->bits_per_sample));
     return;
   }
-  if (sound.window) return;  // a BW64 or Wave64 walked by us: no RIFF chunks
+  if (!sound.container.empty()) return;  // a BW64 or Wave64 walked by us: no RIFF chunks
   if (sound.spool) {
     const Spool* spool = sound.spool.get();
     sound.riff_md5 = find_riff_md5(
@@ -433,22 +445,22 @@ Result<SoundFile> sound_open(const std::string& name) {
       why = walked->why;
       return static_cast<SNDFILE*>(nullptr);
     }
-    const Result<SNDFILE*> raw = open_walked(sound, name, *walked->container, info);
+    const Result<SNDFILE*> raw = open_walked(sound, *walked->container, info);
     if (!raw) why = raw.why();
     return raw ? *raw : nullptr;
   };
   if (file_kind(sound.file) == FileKind::regular) {
     sound.watched = true;
-    sf = walked_or([&] { return open_decoder(sound.file, info, why); });
+    sf = walked_or([&] { return open_whole(sound, info, why); });
   } else if (is_pipe(sound.file)) {
     sound.spool = std::make_unique<Spool>();
     if (spool(sound.file, sound.spool->bytes, why)) {
-      sf = walked_or([&] { return open_spooled(*sound.spool, info, why); });
+      sf = walked_or([&] { return open_whole(sound, info, why); });
     }
   } else {
     // A device, a folder: left to libsndfile, which refuses what it cannot
     // read.
-    sf = open_decoder(sound.file, info, why);
+    sf = open_whole(sound, info, why);
   }
   if (sf == nullptr) return Failure{why};
   sound.sf.reset(sf);

@@ -23,23 +23,28 @@
 
 namespace wavtwin {
 
-// The bytes of a pipe or a device read to their end, which libsndfile reads
-// through callbacks (it cannot find its way back in a stream that does not
-// seek). Kept apart from its file so that its address stays put when the
-// file moves: libsndfile keeps it.
+// The bytes of a pipe read to their end (libsndfile cannot find its way
+// back in a stream that does not seek). Kept apart from its file so that
+// its address stays put when the file moves.
 struct Spool {
   std::vector<unsigned char> bytes;
-  sf_count_t at = 0;
 };
 
-// The sample bytes of a container that our own chunk walk read
-// (decode/container_walk.h), which libsndfile reads as headerless samples.
-// Kept apart from its file for the same reason as a Spool.
+// What libsndfile reads, always through callbacks of ours
+// (sf_open_virtual), so that no name and no descriptor reaches it: the
+// whole of a regular file, or the stretch of its samples that our own
+// chunk walk found (read as headerless samples), through a handle of its
+// own at offsets of its own; the same of a pipe's spooled bytes; or a
+// device, read on from where it is. Kept apart from its file so that its
+// address stays put when the file moves: libsndfile keeps it.
 struct DataWindow {
-  PlatformFile file;             // a regular file opened once more, or none
+  PlatformFile file;             // a second handle of the file or device, or none
   const Spool* spool = nullptr;  // or a pipe's bytes
+  bool stream = false;           // a device: read on, never sought
   std::uint64_t offset = 0;
-  std::uint64_t size = 0;
+  // The stretch's bytes; empty for the whole of a regular file, as long as
+  // it is at each look.
+  std::optional<std::uint64_t> size;
   sf_count_t at = 0;
 };
 
@@ -50,11 +55,11 @@ struct SndfileCloser {
 // An open sound file, owned: move-only, libsndfile's handle and the file
 // closed with it (the handle first).
 struct SoundFile {
-  PlatformFile file;                   // libsndfile reads through its descriptor
+  PlatformFile file;                   // opened by its name, through the platform layer
   bool watched = false;                // a regular file, watched for another program's writes
   std::unique_ptr<Spool> spool;        // a pipe's bytes, or null
-  std::unique_ptr<DataWindow> window;  // where our own walk found the samples, or null
-  std::string container;               // that container's name; else libsndfile's
+  std::unique_ptr<DataWindow> window;  // what libsndfile reads
+  std::string container;               // the walked container's name; else libsndfile's
   std::unique_ptr<SNDFILE, SndfileCloser> sf;
   int format = 0;  // libsndfile's major format and subtype
   int channels = 0;

@@ -57,6 +57,11 @@ class PlatformFile {
 // Opens `utf8_name` for reading. The failure's reason is the system's text.
 Result<PlatformFile> open_for_reading(const std::string& utf8_name);
 
+// A second handle of the same open file, for a reader that keeps one of
+// its own (a decoding library, given our callbacks): reads at an offset
+// through either never move the other's.
+Result<PlatformFile> duplicate(const PlatformFile& file);
+
 FileKind file_kind(const PlatformFile& file);
 
 // Whether the file is a pipe or a socket, whose bytes can be read only once

@@ -45,6 +45,12 @@ Section "Wavtwin"
   !endif
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
+  !if /FileExists "${STAGE}\libsndfile.dll"
+    File "${STAGE}\libsndfile.dll"
+  !endif
+  !if /FileExists "${STAGE}\licenses\*.*"
+    File /r "${STAGE}\licenses"
+  !endif
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\Wavtwin.lnk" "$INSTDIR\wavtwin.exe" "" "$INSTDIR\wavtwin.exe" 0
@@ -81,6 +87,8 @@ Section "Uninstall"
   Delete "$INSTDIR\wavtwin-cli.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\libsndfile.dll"
+  RMDir /r "$INSTDIR\licenses"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
 SectionEnd

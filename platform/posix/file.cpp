@@ -44,6 +44,12 @@ Result<PlatformFile> open_for_reading(const std::string& utf8_name) {
   return PlatformFile(fd);
 }
 
+Result<PlatformFile> duplicate(const PlatformFile& file) {
+  const int fd = fcntl(descriptor(file), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Failure{last_error_text()};
+  return PlatformFile(fd);
+}
+
 FileKind file_kind(const PlatformFile& file) {
   struct stat st {};
   if (fstat(descriptor(file), &st) != 0 || !S_ISREG(st.st_mode)) return FileKind::stream;

@@ -59,6 +59,15 @@ Result<PlatformFile> open_for_reading(const std::string& utf8_name) {
   return PlatformFile(reinterpret_cast<std::intptr_t>(handle));
 }
 
+Result<PlatformFile> duplicate(const PlatformFile& file) {
+  HANDLE copy = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), as_handle(file.handle()), GetCurrentProcess(), &copy, 0,
+                       FALSE, DUPLICATE_SAME_ACCESS)) {
+    return Failure{last_error_text()};
+  }
+  return PlatformFile(reinterpret_cast<std::intptr_t>(copy));
+}
+
 FileKind file_kind(const PlatformFile& file) {
   return GetFileType(as_handle(file.handle())) == FILE_TYPE_DISK ? FileKind::regular
                                                                  : FileKind::stream;

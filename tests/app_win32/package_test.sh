@@ -25,13 +25,14 @@ zip=${zips[0]}
 setup=${setups[0]}
 base=$(basename "$zip" .zip)
 
-# The archive: one folder named as the archive, the programs and the texts.
-listing=$(unzip -Z1 "$zip" | sort)
+# The archive: one folder named as the archive, the programs and the texts,
+# and (below) the libraries' licences.
+listing=$(unzip -Z1 "$zip" | grep -v "^$base/licenses/" | sort)
 expected=$(printf '%s\n' "$base/LICENSE.txt" "$base/README.txt" "$base/wavtwin.exe")
 # (grep -q on the listing itself: in a pipe, its early exit would fail the
 # pipe under pipefail whenever unzip had more to write.)
 if grep -q 'wavtwin-cli.exe' <<<"$listing"; then
-  expected=$(printf '%s\n%s\n' "$expected" "$base/wavtwin-cli.exe" | sort)
+  expected=$(printf '%s\n%s\n%s\n' "$expected" "$base/wavtwin-cli.exe" "$base/libsndfile.dll" | sort)
 fi
 [ "$listing" = "$(sort <<<"$expected")" ] || fail "the archive holds: $listing"
 unzip -q "$zip" -d "$work/unpacked"
@@ -46,9 +47,30 @@ sed "s/@WAVTWIN_PRODUCT_VERSION@/$version/g" "$(dirname "$0")/../../cmake/window
 ! grep -qwE 'apt|apt-get|make|build' "$work/unpacked/$base/README.txt" || fail "README.txt speaks of the Linux build"
 file "$work/unpacked/$base/wavtwin.exe" | grep -q 'PE32+ executable (GUI) x86-64' ||
   fail "wavtwin.exe is not a 64-bit Windows program"
+# Every library linked into the programs brings its licence, as Windows text.
+for library in libogg flac libvorbis opus libsndfile mingw-w64 gcc; do
+  texts=("$work/unpacked/$base/licenses/$library"/*.txt)
+  [ -f "${texts[0]}" ] || fail "no licence of $library"
+  for text in "${texts[@]}"; do
+    [ "$(wc -l <"$text")" -eq "$(grep -c $'\r$' "$text" || true)" ] || fail "$text is not CRLF"
+  done
+done
 
-# The installer, silently, for the user of a fresh prefix.
+# The unpacked archive alone, in a fresh prefix with nothing installed:
+# wavtwin-cli.exe --any-format compares a FLAC with its WAV.
 export WINEPREFIX=$work/prefix
+if [ -f "$work/unpacked/$base/wavtwin-cli.exe" ] && command -v flac >/dev/null; then
+  "$wine_run" "$build/examples/make-example-pair.exe" "$(winepath -w "$work")" >/dev/null ||
+    fail "no example pair"
+  flac -s -f -o "$work/original.flac" "$work/original.wav"
+  status=0
+  "$wine_run" "$work/unpacked/$base/wavtwin-cli.exe" --no-progress -a \
+    "$(winepath -w "$work/original.flac")" "$(winepath -w "$work/original.wav")" \
+    >"$work/any-format.out" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || { cat "$work/any-format.out" >&2; fail "wavtwin-cli.exe -a: status $status"; }
+fi
+
+# The installer, silently, for the user of that prefix.
 "$wine_run" "$setup" /S || fail "the installer failed"
 user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local | grep -v /Public/ | head -n 1)
 installed=$user_dir/Programs/Wavtwin

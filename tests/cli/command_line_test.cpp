@@ -7,8 +7,6 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/comparison_for.h"
-
 using namespace wavtwin;
 
 namespace {
@@ -34,12 +32,6 @@ class ParseCommandLine : public testing::TestWithParam<Case> {};
 TEST_P(ParseCommandLine, AsDocumented) {
   const Case& c = GetParam();
   const CommandLine cl = parse_command_line(c.args);
-  if (c.any_format && !any_format_built()) {
-    // A build without libsndfile (Windows) refuses the option by name.
-    EXPECT_EQ(cl.action, Action::usage_error);
-    EXPECT_EQ(cl.error, "--any-format is not available in this build");
-    return;
-  }
   EXPECT_EQ(cl.action, c.action);
   EXPECT_EQ(cl.json, c.json);
   EXPECT_EQ(cl.html_report, c.html);

@@ -1,6 +1,18 @@
 #include "tests/decode/audio_tools.h"
 
+#include <cctype>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/win32/utf16.h"
+#endif
 
 namespace {
 
@@ -88,11 +100,84 @@ std::string write_int32_wav(const TempDir& dir, const std::string& name, const P
                                     .samples = words});
 }
 
+#ifdef _WIN32
+
+namespace {
+
+// A Windows name (C:\..., Z:\...) as the build machine spells it, through
+// wine's own call; anything else as it is.
+std::string unix_name(const std::string& arg) {
+  const bool windows_name = arg.size() > 2 && std::isalpha(static_cast<unsigned char>(arg[0])) &&
+                            arg[1] == ':' && (arg[2] == '\\' || arg[2] == '/');
+  if (!windows_name) return arg;
+  using ToUnix = char* (*)(const wchar_t*);
+  static const auto to_unix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (to_unix == nullptr) return arg;
+  char* name = to_unix(wavtwin::utf16_from_utf8(arg).c_str());
+  if (name == nullptr) return arg;
+  std::string unix(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return unix;
+}
+
+std::string quoted_for_sh(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+// Under wine the tools are the build machine's: wine starts a Linux program
+// by its name on drive Z:, but gives neither a handle to wait on nor its
+// exit status, so the program runs under sh, which writes what it printed
+// and its status to files that this waits for.
+ProcessResult run_tool(const std::vector<std::string>& args) {
+  TempDir dir;
+  std::string line;
+  for (const std::string& arg : args) line += quoted_for_sh(unix_name(arg)) + " ";
+  const std::string at = unix_name(dir.path().string());
+  const std::string script =
+      "PATH=/usr/local/bin:/usr/bin:/bin; export PATH\ncd " + quoted_for_sh(at) + " || exit 1\n" +
+      line + "<" + "/dev/null >out 2>err\n" + "echo $? >status.part && mv status.part status\n";
+  const std::string script_file = dir.write("run.sh", Bytes(script.begin(), script.end()));
+  std::wstring command = L"/bin/sh \"" + wavtwin::utf16_from_utf8(unix_name(script_file)) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ProcessResult result;
+  if (!CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started)) {
+    result.exit_status = 127;
+    return result;
+  }
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  const std::filesystem::path status = dir.path() / "status";
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (!std::filesystem::exists(status)) {
+    if (std::chrono::steady_clock::now() > limit) {
+      result.timed_out = true;
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  result.exit_status = std::stoi(read_file((dir.path() / "status").string()));
+  result.out = read_file((dir.path() / "out").string());
+  result.err = read_file((dir.path() / "err").string());
+  return result;
+}
+
+#else
+
 ProcessResult run_tool(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"/usr/bin/env"};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_process(argv);
 }
+
+#endif
 
 void must_run(const std::vector<std::string>& args) {
   const ProcessResult run = run_tool(args);

@@ -187,7 +187,7 @@ TEST(FlacMd5, ADamagedFileIsSaidWhateverItsCopySays) {
   EXPECT_EQ(first.out, agree.out);
 
   // Both files damaged: a line for each, file 1's first.
-  const std::string altered = dir.path() / "md5-altered.flac";
+  const std::string altered = (dir.path() / "md5-altered.flac").string();
   const ProcessResult both = run_cli({"-a", altered, altered});
   EXPECT_EQ(both.exit_status, 1);
   EXPECT_EQ(both.err, damaged(altered) + damaged(altered));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/decode/audio_tools.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -276,10 +277,13 @@ TEST(DecodedLog, WalkedContainersGiveThePlainLog) {
     EXPECT_EQ(decoded.err, "");
     EXPECT_EQ(decoded.out, plain.out);
     EXPECT_EQ(decoded.exit_status, 1);
-    // Through a pipe, the spooled bytes are walked the same way.
-    const ProcessResult piped = run_process(
-        {"/bin/bash", "-c", "exec \"$0\" -a <(cat \"$1\") \"$2\"", cli_path(), c.file1, c.file2});
-    EXPECT_EQ(piped.out, plain.out);
+    // Through a pipe, the spooled bytes are walked the same way (bash's
+    // pipes; on Windows cli.windows_against_linux pipes them).
+    if (!host_is_windows()) {
+      const ProcessResult piped = run_process(
+          {"/bin/bash", "-c", "exec \"$0\" -a <(cat \"$1\") \"$2\"", cli_path(), c.file1, c.file2});
+      EXPECT_EQ(piped.out, plain.out);
+    }
     const ProcessResult json = run_cli({"--json", "-a", c.file1, c.file2});
     EXPECT_NE(json.out.find(std::string("\"container\": \"") + c.container + "\""),
               std::string::npos)

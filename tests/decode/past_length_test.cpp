@@ -11,6 +11,7 @@
 
 #include "tests/decode/audio_tools.h"
 #include "tests/report/json_schema.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -68,19 +69,22 @@ TEST(PastLength, AudioAfterTheDeclaredLengthIsSaidAndNotCompared) {
       run_cli({"-a", wav, dir.write("long.flac", with_total_frames(flac, held + 5))});
   EXPECT_EQ(longer.err.find("frames its header gives"), std::string::npos) << longer.err;
 
-  // Through a pipe the spooled bytes are looked past the same way.
+  // Through a pipe the spooled bytes are looked past the same way (bash's
+  // pipes; on Windows cli.windows_against_linux pipes them).
   const std::string shorter = dir.write("piped.flac", with_total_frames(flac, 22050));
-  const ProcessResult piped =
-      run_process({"/bin/bash", "-c", "exec \"$0\" -a \"$1\" <(cat \"$1\")", cli_path(), shorter});
-  EXPECT_EQ(piped.exit_status, 1);
-  const std::string tail =
-      ": 7950 frames of audio after the 22050 frames its header gives "
-      "were not compared\n";
-  const std::string second =
-      piped.err.substr(std::min(piped.err.size(), said(shorter, 22050).size()));
-  EXPECT_EQ(piped.err.substr(0, said(shorter, 22050).size()), said(shorter, 22050));
-  EXPECT_EQ(second.rfind("wavtwin-cli: /dev/fd/", 0), 0u) << piped.err;
-  EXPECT_EQ(second.size() > tail.size() ? second.substr(second.size() - tail.size()) : "", tail);
+  if (!host_is_windows()) {
+    const ProcessResult piped = run_process(
+        {"/bin/bash", "-c", "exec \"$0\" -a \"$1\" <(cat \"$1\")", cli_path(), shorter});
+    EXPECT_EQ(piped.exit_status, 1);
+    const std::string tail =
+        ": 7950 frames of audio after the 22050 frames its header gives "
+        "were not compared\n";
+    const std::string second =
+        piped.err.substr(std::min(piped.err.size(), said(shorter, 22050).size()));
+    EXPECT_EQ(piped.err.substr(0, said(shorter, 22050).size()), said(shorter, 22050));
+    EXPECT_EQ(second.rfind("wavtwin-cli: /dev/fd/", 0), 0u) << piped.err;
+    EXPECT_EQ(second.size() > tail.size() ? second.substr(second.size() - tail.size()) : "", tail);
+  }
 
   // In folder mode the pair of copies differs by the frames not compared.
   fs::create_directories(dir.path() / "a");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/decode/audio_tools.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -34,6 +35,11 @@ TEST_P(LossyInput, IsRefusedWithItsEncoding) {
   const Lossy& lossy = GetParam();
   if (*lossy.ffmpeg_encoder != '\0' && !ffmpeg_encodes(lossy.ffmpeg_encoder)) {
     GTEST_SKIP() << "this ffmpeg has no " << lossy.ffmpeg_encoder << " encoder";
+  }
+  // The Windows libsndfile is built without mpg123 and LAME: an MP3 is a
+  // file it cannot open, refused as such (exit status 2 all the same).
+  if (host_is_windows() && std::string(lossy.name) == "mp3") {
+    GTEST_SKIP() << "no MPEG in the Windows build's libsndfile";
   }
   TempDir dir;
   const std::uint16_t channels = *lossy.ffmpeg_encoder != '\0' ? 2 : 1;
@@ -77,8 +83,8 @@ TEST(AnyFormatRefusal, FilesThatDoNotOpenAreNamedWithTheReason) {
   const struct {
     std::string file1, file2, refused, reason;  // reason: empty for libsndfile's own words
   } cases[] = {
-      {good, missing, missing, "No such file or directory"},
-      {missing, good, missing, "No such file or directory"},
+      {good, missing, missing, missing_file_text()},
+      {missing, good, missing, missing_file_text()},
       {good, text, text, ""},
       {text, good, text, ""},
       {good, empty, empty, ""},
@@ -275,9 +281,11 @@ TEST(AnyFormatHint, FollowsTheBoxOnlyWhereAnyFormatWouldCompare) {
   }
   // A device that never ends: the WAV reader refuses it by its first bytes,
   // and looking for the hint must not read it to its end.
-  const ProcessResult device = run_cli({plain16, "/dev/zero"});
-  EXPECT_EQ(device.err, "/dev/zero を開けませんでした\n");
-  EXPECT_EQ(device.exit_status, 2);
+  if (!host_is_windows()) {
+    const ProcessResult device = run_cli({plain16, "/dev/zero"});
+    EXPECT_EQ(device.err, "/dev/zero を開けませんでした\n");
+    EXPECT_EQ(device.exit_status, 2);
+  }
 
   // The bext chunk before the format chunk is what the default mode refuses:
   // the file as ffmpeg wrote it, with bext after fmt, compares.

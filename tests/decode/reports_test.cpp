@@ -9,6 +9,7 @@
 #include "tests/decode/audio_tools.h"
 #include "tests/report/html_sections.h"
 #include "tests/report/json_schema.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -204,6 +205,8 @@ TEST(AnyFormatPipe, APipedFileGivesTheLogOfTheFile) {
         {"exec \"$0\" -a \"$1\" <(cat \"$2\")"},
         {"cat \"$1\" | exec \"$0\" -a /dev/stdin \"$2\""},
     };
+    // bash's pipes; on Windows cli.windows_against_linux pipes them.
+    if (host_is_windows()) continue;
     for (const auto& shape : shapes) {
       SCOPED_TRACE(shape.command);
       const ProcessResult piped =
@@ -218,6 +221,7 @@ TEST(AnyFormatPipe, APipedFileGivesTheLogOfTheFile) {
 // A piped file is held whole, up to a limit far above what a test can
 // afford to write: 10 MB through a pipe are compared as from the file.
 TEST(AnyFormatPipe, AFewMegabytesThroughAPipeAreHeldWhole) {
+  if (host_is_windows()) GTEST_SKIP() << "bash's pipes; cli.windows_against_linux pipes them";
   TempDir dir;
   const std::string big = write_plain_wav(dir, "big.wav", noise_pcm(2, 24, 1'750'000));
   const ProcessResult regular = run_cli({"-a", big, big});

@@ -9,6 +9,7 @@
 
 #include "tests/decode/audio_tools.h"
 #include "tests/report/json_schema.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
 
@@ -92,16 +93,19 @@ TEST(TrailingBytes, AfterTheLastFrameEndTheAudioAndAreSaid) {
       EXPECT_EQ(run.out, plain.out);
       EXPECT_EQ(run.err, said);
     }
-    // Through a pipe, the spooled bytes tell the same.
-    const ProcessResult piped = run_process(
-        {"/bin/bash", "-c", "exec \"$0\" -a \"$1\" <(cat \"$2\")", cli_path(), whole, tagged});
-    EXPECT_EQ(piped.exit_status, 0) << piped.err;
-    EXPECT_EQ(piped.out, plain.out);
-    const std::string piped_said = ": " + std::to_string(c.tail.size()) +
-                                   " bytes after the last audio frame were not read as audio\n";
-    EXPECT_EQ(piped.err.rfind("wavtwin-cli: /dev/fd/", 0), 0u) << piped.err;
-    EXPECT_EQ(piped.err.substr(piped.err.size() - std::min(piped.err.size(), piped_said.size())),
-              piped_said);
+    // Through a pipe, the spooled bytes tell the same (bash's pipes; on
+    // Windows cli.windows_against_linux pipes them).
+    if (!host_is_windows()) {
+      const ProcessResult piped = run_process(
+          {"/bin/bash", "-c", "exec \"$0\" -a \"$1\" <(cat \"$2\")", cli_path(), whole, tagged});
+      EXPECT_EQ(piped.exit_status, 0) << piped.err;
+      EXPECT_EQ(piped.out, plain.out);
+      const std::string piped_said = ": " + std::to_string(c.tail.size()) +
+                                     " bytes after the last audio frame were not read as audio\n";
+      EXPECT_EQ(piped.err.rfind("wavtwin-cli: /dev/fd/", 0), 0u) << piped.err;
+      EXPECT_EQ(piped.err.substr(piped.err.size() - std::min(piped.err.size(), piped_said.size())),
+                piped_said);
+    }
 
     const ProcessResult doc = run_cli({"--json", "-a", whole, tagged});
     EXPECT_EQ(doc.exit_status, 0);

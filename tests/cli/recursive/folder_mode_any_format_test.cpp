@@ -24,7 +24,7 @@ Bytes sound_file(const fs::path& scratch, int format, const Bytes& samples) {
   info.channels = 2;
   info.format = format | SF_FORMAT_PCM_16;
   const fs::path path = scratch / "written";
-  SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+  SNDFILE* sf = sf_open(path.string().c_str(), SFM_WRITE, &info);
   if (sf == nullptr) return {};
   std::vector<short> values(samples.size() / 2);
   for (std::size_t i = 0; i < values.size(); ++i) {

@@ -7,7 +7,6 @@
 #include <ostream>
 
 #include "cli/command_line.h"
-#include "cli/comparison_for.h"
 
 using namespace wavtwin;
 
@@ -33,14 +32,6 @@ class VerifyCommandLine : public testing::TestWithParam<Case> {};
 TEST_P(VerifyCommandLine, AsDocumented) {
   const Case& c = GetParam();
   const CommandLine cl = parse_command_line(c.args);
-  if (!any_format_built()) {
-    EXPECT_EQ(cl.action, Action::usage_error);
-    if (c.verify || c.fingerprint) {
-      EXPECT_EQ(cl.error, c.verify ? "--verify is not available in this build"
-                                   : "--fingerprint is not available in this build");
-    }
-    return;
-  }
   EXPECT_EQ(cl.error, c.error);
   EXPECT_EQ(cl.action, c.error.empty() ? Action::compare : Action::usage_error);
   if (!c.error.empty()) return;
