@@ -41,6 +41,15 @@ std::string path_fault(const std::string& path) {
   return "";
 }
 
+// Appended, not "'" + name: g++ 12 at -O3 warns of an overlap in the
+// literal-first operator+ that cannot happen.
+std::string quoted(const std::string& text) {
+  std::string q = "'";
+  q += shown_name(text);
+  q += '\'';
+  return q;
+}
+
 }  // namespace
 
 FfpList parse_ffp(const std::string& text, const std::string& name) {
@@ -72,11 +81,11 @@ FfpList parse_ffp(const std::string& text, const std::string& name) {
     }
     const std::optional<Md5Digest> md5 = md5_of_hex(hex);
     if (!md5) {
-      fail("'" + shown_name(hex) + "' is not an MD5 (32 hexadecimal digits)");
+      fail(quoted(hex) + " is not an MD5 (32 hexadecimal digits)");
       continue;
     }
     if (const auto seen = line_of.find(path); seen != line_of.end()) {
-      fail("'" + shown_name(path) + "' is listed already on line " + std::to_string(seen->second));
+      fail(quoted(path) + " is listed already on line " + std::to_string(seen->second));
       continue;
     }
     line_of.emplace(path, number);
