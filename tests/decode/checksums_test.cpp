@@ -181,13 +181,13 @@ TEST(FlacMd5, ADamagedFileIsSaidWhateverItsCopySays) {
   }
 
   // The damaged file first: its own checksum counts as file 2's does.
-  const ProcessResult first = run_cli({"-a", dir.path() / "md5-altered.flac", master});
+  const std::string altered = (dir.path() / "md5-altered.flac").string();
+  const ProcessResult first = run_cli({"-a", altered, master});
   EXPECT_EQ(first.exit_status, 1);
-  EXPECT_EQ(first.err, damaged(dir.path() / "md5-altered.flac"));
+  EXPECT_EQ(first.err, damaged(altered));
   EXPECT_EQ(first.out, agree.out);
 
   // Both files damaged: a line for each, file 1's first.
-  const std::string altered = (dir.path() / "md5-altered.flac").string();
   const ProcessResult both = run_cli({"-a", altered, altered});
   EXPECT_EQ(both.exit_status, 1);
   EXPECT_EQ(both.err, damaged(altered) + damaged(altered));
