@@ -4,10 +4,17 @@
 #include "platform/file.h"
 
 #include <windows.h>
+// windows.h first: winternl.h needs its types.
+#include <winternl.h>
 
 #include <algorithm>
 
 #include "platform/win32/utf16.h"
+
+// ntdll's own read, declared in the driver kit's headers only.
+extern "C" NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PVOID apc, PVOID apc_context,
+                                     PIO_STATUS_BLOCK io, PVOID buffer, ULONG length,
+                                     PLARGE_INTEGER offset, PULONG key);
 
 namespace wavtwin {
 
@@ -80,10 +87,23 @@ bool is_pipe(const PlatformFile& file) {
 
 std::int64_t read_at(const PlatformFile& file, std::uint64_t offset, unsigned char* into,
                      std::uint64_t count) {
-  OVERLAPPED where{};
-  where.Offset = static_cast<DWORD>(offset);
-  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  return read_with(file, &where, into, count);
+  // ntdll's read at an offset, which ReadFile with an OVERLAPPED also
+  // makes, but without the completion context that ReadFile passes: with
+  // one, wine asks its server on every read whether a completion port
+  // wants to hear of it. A handle opened for synchronous reads waits here.
+  IO_STATUS_BLOCK io{};
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  const NTSTATUS status =
+      NtReadFile(as_handle(file.handle()), nullptr, nullptr, nullptr, &io, into,
+                 static_cast<ULONG>(std::min(count, largest_read)), &at, nullptr);
+  constexpr NTSTATUS end_of_file = static_cast<NTSTATUS>(0xC0000011);
+  if (status == end_of_file) return 0;
+  if (status < 0) {
+    SetLastError(RtlNtStatusToDosError(status));
+    return is_end(GetLastError()) ? 0 : -1;
+  }
+  return static_cast<std::int64_t>(io.Information);
 }
 
 std::int64_t read_on(const PlatformFile& file, unsigned char* into, std::uint64_t count) {
@@ -91,13 +111,19 @@ std::int64_t read_on(const PlatformFile& file, unsigned char* into, std::uint64_
 }
 
 Result<FileStamp> file_stamp(const PlatformFile& file) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(as_handle(file.handle()), &info)) {
+  // The two records that hold the size and the write time, and not
+  // GetFileInformationByHandle, which asks for the volume's serial number
+  // too: a trip to the mount manager on every call under wine, and the
+  // watch asks at every block.
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(as_handle(file.handle()), FileBasicInfo, &basic,
+                                    sizeof basic) ||
+      !GetFileInformationByHandleEx(as_handle(file.handle()), FileStandardInfo, &standard,
+                                    sizeof standard)) {
     return Failure{last_error_text()};
   }
-  const std::int64_t steps = (static_cast<std::int64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
-                              info.ftLastWriteTime.dwLowDateTime) -
-                             steps_1601_to_1970;
+  const std::int64_t steps = basic.LastWriteTime.QuadPart - steps_1601_to_1970;
   // Floor division, so that a time before 1970 keeps its nanoseconds positive.
   std::int64_t seconds = steps / steps_per_second;
   std::int64_t rest = steps % steps_per_second;
@@ -106,7 +132,7 @@ Result<FileStamp> file_stamp(const PlatformFile& file) {
     --seconds;
   }
   FileStamp stamp;
-  stamp.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  stamp.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
   stamp.write_seconds = seconds;
   stamp.write_nanoseconds = rest * 100;
   return stamp;
