@@ -187,11 +187,13 @@ TEST(AnyFormatRefusal, ADamagedLastFrameOfAFlacWithoutALengthIsUnreadable) {
       EXPECT_TRUE(starts_with(run.err, box)) << run.err;
       EXPECT_EQ(run.out.find("比較終了"), std::string::npos) << run.out;
     }
-    // Through a pipe, the spooled bytes tell the same.
-    const ProcessResult piped = run_process(
-        {"/bin/bash", "-c", "exec \"$0\" -a \"$1\" <(cat \"$2\")", cli_path(), intact, file});
-    EXPECT_EQ(piped.exit_status, 2) << piped.out;
-    EXPECT_NE(piped.err.find(" を読みこめませんでした（"), std::string::npos) << piped.err;
+    // Through a pipe, the spooled bytes tell the same (a bash pipe: Linux's).
+    if (!host_is_windows()) {
+      const ProcessResult piped = run_process(
+          {"/bin/bash", "-c", "exec \"$0\" -a \"$1\" <(cat \"$2\")", cli_path(), intact, file});
+      EXPECT_EQ(piped.exit_status, 2) << piped.out;
+      EXPECT_NE(piped.err.find(" を読みこめませんでした（"), std::string::npos) << piped.err;
+    }
   }
 }
 

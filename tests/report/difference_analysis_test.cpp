@@ -15,6 +15,7 @@
 #include "tests/report/html_sections.h"
 #include "tests/report/json_schema.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/host.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -740,6 +741,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What sox makes of 24 bits cut to 16 and back: with its default dither,
 // and without (-D).
 TEST(ReportAnalysis, ACopyReducedTo16BitsSaysWhetherItWasDithered) {
+  if (host_is_windows()) GTEST_SKIP() << "needs the host's sox to take the files by their paths";
   if (run_process({"/bin/sh", "-c", "command -v sox"}).exit_status != 0) {
     GTEST_SKIP() << "sox is not installed (scripts/install-deps installs it)";
   }
