@@ -77,6 +77,14 @@ installed=$user_dir/Programs/Wavtwin
 for f in wavtwin.exe README.txt LICENSE.txt Uninstall.exe; do
   [ -f "$installed/$f" ] || fail "not installed: $f"
 done
+# wavtwin-cli.exe with the DLL it needs, and every licence the archive holds.
+if [ -f "$work/unpacked/$base/wavtwin-cli.exe" ]; then
+  for f in wavtwin-cli.exe libsndfile.dll; do
+    cmp -s "$installed/$f" "$work/unpacked/$base/$f" || fail "not installed as archived: $f"
+  done
+  diff -r "$installed/licenses" "$work/unpacked/$base/licenses" >/dev/null ||
+    fail "the installed licences are not the archive's"
+fi
 cmp -s "$installed/wavtwin.exe" "$work/unpacked/$base/wavtwin.exe" ||
   fail "the installed wavtwin.exe is not the archive's"
 shortcut=$(find "$WINEPREFIX/drive_c/users" -name Wavtwin.lnk -path '*Start Menu*')
