@@ -33,6 +33,18 @@ expect() {
   fi
 }
 
+# Waits until a process started in the background runs under its own name
+# (until then, pgrep sees the shell that forked it).
+started() {
+  local _
+  for _ in $(seq 100); do
+    [ "$(cat "/proc/$1/comm" 2>/dev/null)" = wine-lingerer ] && return 0
+    sleep 0.1
+  done
+  fail "the lingering process did not start"
+  exit 1
+}
+
 # With no wine process of the prefix (usually none of any prefix at all).
 expect 0 "" true
 expect 3 "" sh -c 'exit 3'
@@ -46,12 +58,14 @@ expect 4 "wrote into HOME:" sh -c 'touch "$HOME/x"; exit 4'
 cp "$(command -v sleep)" "$work/wine-lingerer"
 WINEPREFIX=$prefix "$work/wine-lingerer" 60 &
 lingerer=$!
+started "$lingerer"
 expect 1 "left processes of .*wine running:" true
 # The same process in another prefix is not the build's.
 kill "$lingerer"
 wait "$lingerer" 2>/dev/null || true
 WINEPREFIX=$work/elsewhere "$work/wine-lingerer" 60 &
 lingerer=$!
+started "$lingerer"
 expect 0 "" true
 
 [ "$failures" -eq 0 ] || exit 1
