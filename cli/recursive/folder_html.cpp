@@ -1,5 +1,7 @@
 #include "cli/recursive/folder_html.h"
 
+#include <utility>
+
 #include "cli/recursive/shown_name.h"
 #include "report/html_report.h"
 
@@ -49,39 +51,17 @@ std::string counts_table(const FolderTotals& t) {
 
 std::string folder_html_id(std::size_t index) { return "pair-" + std::to_string(index) + "-"; }
 
-FolderHtml::FolderHtml(std::FILE* page, const std::string& folder1, const std::string& folder2)
-    : page_(page), problems_(std::tmpfile()), rows_(std::tmpfile()), sections_(std::tmpfile()) {
-  if (problems_ == nullptr || rows_ == nullptr || sections_ == nullptr) failed_ = true;
-  put(page_,
-      "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>Wavtwin "
-      "report: " +
-          html_text(shown_name(folder1)) + " / " + html_text(shown_name(folder2)) +
-          "</title><style>" + html_report_style() + table_style +
-          "</style></head><body>\n<h1>Wavtwin report</h1><p>folder 1: " +
-          html_text(shown_name(folder1)) + "<br>folder 2: " + html_text(shown_name(folder2)) +
-          "</p>\n");
-}
-
-FolderHtml::~FolderHtml() {
-  for (std::FILE* f : {problems_, rows_, sections_}) {
-    if (f != nullptr) std::fclose(f);
-  }
-}
-
-void FolderHtml::copy_in(std::FILE* from) {
-  if (from == nullptr || failed_) return;
-  std::rewind(from);
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, from)) > 0;) {
-    if (std::fwrite(buffer, 1, n, page_) != n) failed_ = true;
-  }
-  if (std::ferror(from)) failed_ = true;
-}
-
-void FolderHtml::put(std::FILE* stream, const std::string& text) {
-  if (failed_ || stream == nullptr) return;
-  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) failed_ = true;
-}
+FolderHtml::FolderHtml(ReportFile page, const std::string& folder1, const std::string& folder2)
+    : page_(std::move(page),
+            {.lang = "ja",
+             .title = "Wavtwin report: " + shown_name(folder1) + " / " + shown_name(folder2),
+             .heading = "Wavtwin report",
+             .intro = "folder 1: " + html_text(shown_name(folder1)) +
+                      "<br>folder 2: " + html_text(shown_name(folder2)),
+             .style = table_style,
+             .table_heading = "Every path",
+             .table_class = "pairs",
+             .sections = true}) {}
 
 void FolderHtml::add(std::size_t index, const FolderItem& item, const PairRun* run) {
   const std::string path = item.path.empty() ? "." : shown_name(item.path);
@@ -90,34 +70,18 @@ void FolderHtml::add(std::size_t index, const FolderItem& item, const PairRun* r
   if (has_section) {
     shown_path = "<a href=\"#" + folder_html_id(index) + "\">" + shown_path + "</a>";
   }
-  const std::string row = "<tr><td class=\"" + cell_class(item, run) + "\">" +
-                          item_word(item, run) + "</td><td>" + shown_path + "</td><td>" +
-                          html_text(item_details(item, run)) + "</td></tr>\n";
-  put(rows_, row);
-  if (is_problem(item, run))
-    put(problems_, "<li><code>" + html_text(item_line(item, run)) + "</code></li>\n");
+  page_.add_row("<tr><td class=\"" + cell_class(item, run) + "\">" + item_word(item, run) +
+                "</td><td>" + shown_path + "</td><td>" + html_text(item_details(item, run)) +
+                "</td></tr>\n");
+  if (is_problem(item, run)) page_.add_problem(item_line(item, run));
   if (has_section) {
-    put(sections_, "<section class=\"pair\" id=\"" + folder_html_id(index) + "\"><h2>" +
-                       html_text(path) + "</h2>\n" + run->html + "</section>\n");
+    page_.add_section("<section class=\"pair\" id=\"" + folder_html_id(index) + "\"><h2>" +
+                      html_text(path) + "</h2>\n" + run->html + "</section>\n");
   }
 }
 
 bool FolderHtml::finish(const FolderTotals& totals, bool interrupted) {
-  put(page_, counts_table(totals));
-  const bool any_problem = problems_ != nullptr && std::ftell(problems_) > 0;
-  put(page_,
-      any_problem ? "<h2>Problems</h2>\n<ul class=\"problems\">\n" : "<p>No problems.</p>\n");
-  copy_in(problems_);
-  if (any_problem) put(page_, "</ul>\n");
-  put(page_,
-      "<h2>Every path</h2>\n<table "
-      "class=\"pairs\"><tr><th>result</th><th>path</th><th></th></tr>\n");
-  copy_in(rows_);
-  put(page_, "</table>\n<p class=\"result\">" + html_text(totals_line(totals)) +
-                 (interrupted ? " (interrupted)" : "") + "</p>\n");
-  copy_in(sections_);
-  put(page_, "</body></html>\n");
-  return !failed_;
+  return page_.finish(counts_table(totals), totals_line(totals), interrupted);
 }
 
 }  // namespace wavtwin

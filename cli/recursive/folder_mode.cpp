@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "cli/exit_status.h"
 #include "cli/output.h"
@@ -61,10 +62,10 @@ PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t 
 }  // namespace
 
 int run_folders(const CommandLine& cl) {
-  std::FILE* html_page = nullptr;
+  std::optional<ReportFile> page;
   if (cl.html_report) {
-    html_page = open_report_file(cl);
-    if (html_page == nullptr) return exit_trouble;
+    page = open_report_file(cl);
+    if (!page) return exit_trouble;
   }
   catch_interrupt();
 
@@ -102,7 +103,7 @@ int run_folders(const CommandLine& cl) {
   };
 
   std::optional<FolderHtml> html;
-  if (html_page != nullptr) html.emplace(html_page, cl.file1, cl.file2);
+  if (page) html.emplace(std::move(*page), cl.file1, cl.file2);
   if (cl.json) out.put(folder_json_opening(cl.file1, cl.file2));
   check_output();
 
@@ -154,16 +155,10 @@ int run_folders(const CommandLine& cl) {
     // The page is left as it stands: its head alone, as the counts that
     // open it are never known.
     html.reset();
-    if (html_page != nullptr) std::fclose(html_page);
     tell_write_error(out.error());
     return exit_trouble;
   }
-
-  if (html) {
-    const bool written = html->finish(totals, interrupted);
-    html.reset();
-    if (!close_report_file(html_page, *cl.html_report, written)) return exit_trouble;
-  }
+  if (html && !html->finish(totals, interrupted)) return exit_trouble;
   return status;
 }
 

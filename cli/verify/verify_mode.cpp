@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "cli/exit_status.h"
 #include "cli/output.h"
@@ -87,10 +88,10 @@ int run_verify(const CommandLine& cl) {
     list = parse_ffp(*text, *cl.against);
     for (const std::string& error : list.errors) tell(err, shown_name(error));
   }
-  std::FILE* html_page = nullptr;
+  std::optional<ReportFile> page;
   if (cl.html_report) {
-    html_page = open_report_file(cl);
-    if (html_page == nullptr) return exit_trouble;
+    page = open_report_file(cl);
+    if (!page) return exit_trouble;
   }
   catch_interrupt();
 
@@ -117,7 +118,7 @@ int run_verify(const CommandLine& cl) {
   Output out(stdout, OnWriteFailure::keep_error);
   std::atomic<bool> output_lost = false;
   std::optional<VerifyHtml> html;
-  if (html_page != nullptr) html.emplace(html_page, cl.paths, cl.against);
+  if (page) html.emplace(std::move(*page), cl.paths, cl.against);
   if (cl.json) out.put(verify_json_opening(cl.paths, cl.against, list.errors));
 
   VerifyTotals totals;
@@ -179,15 +180,10 @@ int run_verify(const CommandLine& cl) {
   out.flush();
   if (out.failed()) {
     html.reset();
-    if (html_page != nullptr) std::fclose(html_page);
     tell_write_error(out.error());
     return exit_trouble;
   }
-  if (html) {
-    const bool written = html->finish(totals, interrupted);
-    html.reset();
-    if (!close_report_file(html_page, *cl.html_report, written)) return exit_trouble;
-  }
+  if (html && !html->finish(totals, interrupted)) return exit_trouble;
   return status;
 }
 
