@@ -6,8 +6,10 @@
 // with the number of items.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/report_file.h"
 
@@ -19,10 +21,17 @@ struct ItemsPageFrame {
   std::string title;    // text, as are the heading and the table's
   std::string heading;  // the page's own
   std::string intro;    // markup: the paragraph under the heading
-  std::string style;    // the rules of the mode's tables, after the report's
+  std::string style;    // the mode's own rules, after the report's and the tables'
+
   std::string table_heading;
   std::string table_class;
   bool sections = false;  // whether items have sections after the table
+};
+
+// One row of the counts that open the page.
+struct PageCount {
+  std::string label;
+  std::int64_t n = 0;
 };
 
 class ItemsPage {
@@ -37,11 +46,12 @@ class ItemsPage {
   // A section after the table, as markup.
   void add_section(const std::string& section);
 
-  // The counts (markup) and the problems, the table and the totals line
-  // (text), the sections, and the file closed: false once "wavtwin-cli:
+  // The counts with the line under them, the problems, the table and the
+  // totals line, the sections, and the file closed: false once "wavtwin-cli:
   // cannot write 'REPORT': …" has been told. A page that is never finished
   // is left as it stands, its head alone.
-  bool finish(const std::string& counts, const std::string& totals_line, bool interrupted);
+  bool finish(const std::vector<PageCount>& counts, const std::string& under_counts,
+              const std::string& totals_line, bool interrupted);
 
  private:
   ReportFile page_;

@@ -9,13 +9,8 @@ namespace wavtwin {
 
 namespace {
 
-const char* const table_style = R"(
-table.pairs { border-collapse: collapse; margin: 8px 0; }
-table.pairs th, table.pairs td { border: 1px solid #ccc; padding: 2px 8px; text-align: left; }
-table.counts th, table.counts td { padding: 2px 8px; text-align: left; }
-table.counts td { text-align: right; }
-section.pair { border-top: 2px solid #999; margin-top: 24px; }
-)";
+const char* const section_style =
+    "section.pair { border-top: 2px solid #999; margin-top: 24px; }\n";
 
 std::string cell_class(const FolderItem& item, const PairRun* run) {
   if (item.kind == FolderItem::Kind::trouble || item.kind == FolderItem::Kind::ambiguous) {
@@ -33,18 +28,13 @@ bool is_problem(const FolderItem& item, const PairRun* run) {
          run->checksum_failed2;
 }
 
-std::string counts_table(const FolderTotals& t) {
-  const auto row = [](const char* label, std::int64_t n) {
-    return std::string("<tr><th>") + label + "</th><td>" + std::to_string(n) + "</td></tr>";
-  };
-  std::string out = "<table class=\"counts\">";
-  out += row("same", t.same);
-  out += row("differ", t.differ);
-  if (t.checksums) out += row("checksum failed (files)", t.checksum_failed);
-  out += row("only in one tree", t.only_in_1 + t.only_in_2);
-  out += row("trouble", t.trouble + t.walk_trouble);
-  out += row("skipped", t.skipped);
-  return out + "</table>\n<p>" + hours_text(t.seconds) + " hours of audio compared.</p>\n";
+std::vector<PageCount> counts_of(const FolderTotals& t) {
+  std::vector<PageCount> counts{{"same", t.same}, {"differ", t.differ}};
+  if (t.checksums) counts.push_back({"checksum failed (files)", t.checksum_failed});
+  counts.push_back({"only in one tree", t.only_in_1 + t.only_in_2});
+  counts.push_back({"trouble", t.trouble + t.walk_trouble});
+  counts.push_back({"skipped", t.skipped});
+  return counts;
 }
 
 }  // namespace
@@ -58,7 +48,7 @@ FolderHtml::FolderHtml(ReportFile page, const std::string& folder1, const std::s
              .heading = "Wavtwin report",
              .intro = "folder 1: " + html_text(shown_name(folder1)) +
                       "<br>folder 2: " + html_text(shown_name(folder2)),
-             .style = table_style,
+             .style = section_style,
              .table_heading = "Every path",
              .table_class = "pairs",
              .sections = true}) {}
@@ -81,7 +71,8 @@ void FolderHtml::add(std::size_t index, const FolderItem& item, const PairRun* r
 }
 
 bool FolderHtml::finish(const FolderTotals& totals, bool interrupted) {
-  return page_.finish(counts_table(totals), totals_line(totals), interrupted);
+  return page_.finish(counts_of(totals), hours_text(totals.seconds) + " hours of audio compared.",
+                      totals_line(totals), interrupted);
 }
 
 }  // namespace wavtwin

@@ -10,12 +10,7 @@ namespace wavtwin {
 
 namespace {
 
-const char* const table_style = R"(
-table.files { border-collapse: collapse; margin: 8px 0; }
-table.files th, table.files td { border: 1px solid #ccc; padding: 2px 8px; text-align: left; }
-table.counts th, table.counts td { padding: 2px 8px; text-align: left; }
-table.counts td { text-align: right; }
-td.ok, td.no_checksum { color: #060; }
+const char* const result_style = R"(td.ok, td.no_checksum { color: #060; }
 td.damaged, td.differs, td.missing, td.unreadable, td.walk_trouble { color: #a00; }
 )";
 
@@ -23,25 +18,20 @@ bool is_problem(Outcome outcome) {
   return outcome != Outcome::ok && outcome != Outcome::no_checksum;
 }
 
-std::string counts_table(const VerifyTotals& t) {
-  const auto row = [](const char* label, std::int64_t n) {
-    return std::string("<tr><th>") + label + "</th><td>" + std::to_string(n) + "</td></tr>";
-  };
-  std::string out = "<table class=\"counts\">";
-  out += row("files", t.files);
-  out += row("ok", t.ok);
-  out += row("no checksum", t.no_checksum);
-  out += row("damaged", t.damaged);
-  out += row("unreadable", t.unreadable);
+std::vector<PageCount> counts_of(const VerifyTotals& t) {
+  std::vector<PageCount> counts{{"files", t.files},
+                                {"ok", t.ok},
+                                {"no checksum", t.no_checksum},
+                                {"damaged", t.damaged},
+                                {"unreadable", t.unreadable}};
   if (t.against) {
-    out += row("differs", t.differs);
-    out += row("missing", t.missing);
-    out += row("not in the list", t.not_listed);
-    out += row("list errors", t.list_errors);
+    counts.insert(counts.end(), {{"differs", t.differs},
+                                 {"missing", t.missing},
+                                 {"not in the list", t.not_listed},
+                                 {"list errors", t.list_errors}});
   }
-  out += row("skipped", t.skipped);
-  out += row("walk trouble", t.walk_trouble);
-  return out + "</table>\n<p>" + hours_text(t.seconds) + " hours of audio read.</p>\n";
+  counts.insert(counts.end(), {{"skipped", t.skipped}, {"walk trouble", t.walk_trouble}});
+  return counts;
 }
 
 // The names given, as the page's title and the start of its intro.
@@ -61,7 +51,7 @@ VerifyHtml::VerifyHtml(ReportFile page, const std::vector<std::string>& paths,
              .heading = "Wavtwin verify",
              .intro = html_text(named(paths)) +
                       (against ? "<br>against " + html_text(shown_name(*against)) : ""),
-             .style = table_style,
+             .style = result_style,
              .table_heading = "Every file",
              .table_class = "files"}) {}
 
@@ -74,7 +64,8 @@ void VerifyHtml::add(const VerifyItem& item, const FileCheck& check) {
 }
 
 bool VerifyHtml::finish(const VerifyTotals& totals, bool interrupted) {
-  return page_.finish(counts_table(totals), verify_totals_line(totals), interrupted);
+  return page_.finish(counts_of(totals), hours_text(totals.seconds) + " hours of audio read.",
+                      verify_totals_line(totals), interrupted);
 }
 
 }  // namespace wavtwin
