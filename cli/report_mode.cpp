@@ -1,6 +1,7 @@
 #include "cli/report_mode.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "cli/any_format_hint.h"
@@ -16,10 +17,10 @@
 namespace wavtwin {
 
 int run_with_reports(const CommandLine& cl) {
-  std::FILE* html = nullptr;
+  std::optional<ReportFile> html;
   if (cl.html_report) {
     html = open_report_file(cl);
-    if (html == nullptr) return exit_trouble;
+    if (!html) return exit_trouble;
   }
 
   // The log stops at its first failed write but the run goes on, so that
@@ -33,7 +34,7 @@ int run_with_reports(const CommandLine& cl) {
   setup.log = cl.json ? nullptr : &out;
   setup.boxes = &err;
   setup.progress = cl.progress ? &line : nullptr;
-  setup.report_plots = html != nullptr ? html_plot_limit : 0;
+  setup.report_plots = html ? html_plot_limit : 0;
   CliRun run(std::move(setup), cl.file1, cl.file2);
   const RunResult result = run.run();
   if (!cl.any_format) tell_any_format_hint(run.refusal(), cl);
@@ -41,10 +42,10 @@ int run_with_reports(const CommandLine& cl) {
   const RunReport report = run.report();
 
   if (cl.json) out.write_line(json_report(report));
-  if (html != nullptr) {
+  if (html) {
     const std::string page = html_report(report);
-    const bool written = std::fwrite(page.data(), 1, page.size(), html) == page.size();
-    if (!close_report_file(html, *cl.html_report, written)) return exit_trouble;
+    const bool written = std::fwrite(page.data(), 1, page.size(), html->stream()) == page.size();
+    if (!html->close(written)) return exit_trouble;
   }
 
   if (out.failed()) tell_write_error(out.error());

@@ -1,22 +1,16 @@
 #include "decode/flac_scan.h"
 
-#include <FLAC/stream_decoder.h>
-
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <string>
+
+#include "decode/flac_byte_stream.h"
 
 namespace wavtwin {
 
 namespace {
 
 struct Scan {
-  const PlatformFile* file = nullptr;
-  const std::vector<unsigned char>* bytes = nullptr;
-  std::uint64_t at = 0;
-  std::uint64_t size = 0;
-  bool read_failed = false;
+  FlacByteStream stream;
   FlacScan result;
   // Set by the first decoder error after an audio frame; a frame decoded
   // after it means the sync was lost between frames.
@@ -34,66 +28,17 @@ Result<Scan> scan_over(const PlatformFile& file) {
   const Result<FileStamp> stamp = file_stamp(file);
   if (!stamp) return stamp.failure();
   Scan s;
-  s.file = &file;
-  s.size = stamp->size;
+  s.stream = flac_stream_over(file, stamp->size);
   return s;
 }
 
 Scan scan_over(const std::vector<unsigned char>& bytes) {
   Scan s;
-  s.bytes = &bytes;
-  s.size = bytes.size();
+  s.stream = flac_stream_over(bytes);
   return s;
 }
 
-Scan& scan_of(void* data) { return *static_cast<Scan*>(data); }
-
-FLAC__StreamDecoderReadStatus read_bytes(const FLAC__StreamDecoder*, FLAC__byte buffer[],
-                                         size_t* count, void* data) {
-  Scan& s = scan_of(data);
-  const std::uint64_t want = std::min<std::uint64_t>(*count, s.size - std::min(s.at, s.size));
-  std::int64_t got = 0;
-  if (s.bytes != nullptr) {
-    std::memcpy(buffer, s.bytes->data() + s.at, want);
-    got = static_cast<std::int64_t>(want);
-  } else if (want > 0) {
-    got = read_at(*s.file, s.at, buffer, want);
-    if (got < 0) {
-      s.read_failed = true;
-      s.why = last_error_text();
-      *count = 0;
-      return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    }
-  }
-  s.at += static_cast<std::uint64_t>(got);
-  *count = static_cast<size_t>(got);
-  return got == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
-                  : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
-}
-
-// The decoder tells where a frame ends only through the tell callback; the
-// others come with it.
-FLAC__StreamDecoderSeekStatus seek_to(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
-  Scan& s = scan_of(data);
-  if (offset > s.size) return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-  s.at = offset;
-  return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
-}
-
-FLAC__StreamDecoderTellStatus tell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
-  *offset = scan_of(data).at;
-  return FLAC__STREAM_DECODER_TELL_STATUS_OK;
-}
-
-FLAC__StreamDecoderLengthStatus length(const FLAC__StreamDecoder*, FLAC__uint64* size, void* data) {
-  *size = scan_of(data).size;
-  return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
-}
-
-FLAC__bool at_end(const FLAC__StreamDecoder*, void* data) {
-  const Scan& s = scan_of(data);
-  return s.at >= s.size;
-}
+Scan& scan_of(void* data) { return flac_pass_of<Scan>(data); }
 
 FLAC__StreamDecoderWriteStatus keep_nothing(const FLAC__StreamDecoder* decoder,
                                             const FLAC__Frame* frame, const FLAC__int32* const[],
@@ -116,36 +61,10 @@ void note_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus statu
   s.why = FLAC__StreamDecoderErrorStatusString[status];
 }
 
-struct DecoderDeleter {
-  void operator()(FLAC__StreamDecoder* d) const { FLAC__stream_decoder_delete(d); }
-};
-using Decoder = std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter>;
-
-// A decoder over the scan's bytes that checks no MD5 and hands each frame
-// to `write`.
-Result<Decoder> start_decoder(Scan& s, FLAC__StreamDecoderWriteCallback write,
-                              FLAC__StreamDecoderErrorCallback error) {
-  Decoder decoder(FLAC__stream_decoder_new());
-  if (!decoder) return Failure{"out of memory"};
-  FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
-  if (FLAC__stream_decoder_init_stream(decoder.get(), read_bytes, seek_to, tell, length, at_end,
-                                       write, nullptr, error,
-                                       &s) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-    return Failure{"the FLAC decoder did not start"};
-  }
-  return decoder;
-}
-
-// Up to `count` bytes from `at`, for a look at what follows the audio.
-std::size_t peek(const Scan& s, std::uint64_t at, unsigned char* into, std::size_t count) {
-  if (at >= s.size) return 0;
-  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, s.size - at));
-  if (s.bytes != nullptr) {
-    std::memcpy(into, s.bytes->data() + at, n);
-    return n;
-  }
-  const std::int64_t got = read_at(*s.file, at, into, n);
-  return got < 0 ? 0 : static_cast<std::size_t>(got);
+// A decoder over the scan's bytes that hands each frame to `write`.
+Result<FlacDecoder> start_decoder(Scan& s, FLAC__StreamDecoderWriteCallback write,
+                                  FLAC__StreamDecoderErrorCallback error) {
+  return start_flac_decoder(s.stream, &s, write, nullptr, error);
 }
 
 // The decoder stops quietly at a frame that ends with the file, and skips a
@@ -153,12 +72,12 @@ std::size_t peek(const Scan& s, std::uint64_t at, unsigned char* into, std::size
 // frame's header where the audio ends.
 bool damaged_frame_follows(const Scan& s) {
   unsigned char head[16];
-  const std::size_t n = peek(s, s.result.audio_end, head, sizeof head);
-  return starts_frame_header(head, n);
+  const std::int64_t n = flac_file_bytes(s.stream, s.result.audio_end, head, sizeof head);
+  return n > 0 && starts_frame_header(head, static_cast<std::size_t>(n));
 }
 
 Result<FlacPass> run_pass(Scan& s) {
-  const Result<Decoder> decoder = start_decoder(s, keep_nothing, note_error);
+  const Result<FlacDecoder> decoder = start_decoder(s, keep_nothing, note_error);
   if (!decoder) return decoder.failure();
   // Where the audio ends when there is none: after the metadata.
   FLAC__stream_decoder_process_until_end_of_metadata(decoder->get());
@@ -167,9 +86,9 @@ Result<FlacPass> run_pass(Scan& s) {
     s.result.audio_end = after_metadata;
   }
   FLAC__stream_decoder_process_until_end_of_stream(decoder->get());
-  if (s.read_failed) return Failure{s.why};
+  if (s.stream.read_failed) return Failure{s.stream.read_why};
   FlacPass pass;
-  s.result.size = s.size;
+  s.result.size = s.stream.size;
   pass.scan = s.result;
   if (s.frame_after_trouble) {
     pass.damage = "flac decoder lost sync (" + s.why + ")";
@@ -202,7 +121,7 @@ void ignore_error(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, vo
 // the frames it gives after that one are audio the header leaves out.
 Result<std::uint64_t> run_past(Scan& s, std::uint64_t declared) {
   if (declared == 0) return std::uint64_t{0};
-  const Result<Decoder> decoder = start_decoder(s, count_frames, ignore_error);
+  const Result<FlacDecoder> decoder = start_decoder(s, count_frames, ignore_error);
   if (!decoder) return decoder.failure();
   // A file that holds fewer frames than its header says has no last frame
   // to go to: nothing lies past its length.
@@ -210,7 +129,7 @@ Result<std::uint64_t> run_past(Scan& s, std::uint64_t declared) {
   // The seek gives the frame that holds that sample from the sample on, then
   // come the frames after it.
   FLAC__stream_decoder_process_until_end_of_stream(decoder->get());
-  if (s.read_failed) return Failure{s.why};
+  if (s.stream.read_failed) return Failure{s.stream.read_why};
   return s.result.frames > 0 ? s.result.frames - 1 : 0;
 }
 
@@ -227,15 +146,11 @@ void keep_stream_info(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* me
 Result<FlacStreamInfo> run_stream_info(Scan& s) {
   FlacStreamInfo info;
   s.info = &info;
-  const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
-  if (!decoder) return Failure{"out of memory"};
-  if (FLAC__stream_decoder_init_stream(decoder.get(), read_bytes, seek_to, tell, length, at_end,
-                                       count_frames, keep_stream_info, ignore_error,
-                                       &s) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-    return Failure{"the FLAC decoder did not start"};
-  }
-  FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());
-  if (s.read_failed) return Failure{s.why};
+  const Result<FlacDecoder> decoder =
+      start_flac_decoder(s.stream, &s, count_frames, keep_stream_info, ignore_error);
+  if (!decoder) return decoder.failure();
+  FLAC__stream_decoder_process_until_end_of_metadata(decoder->get());
+  if (s.stream.read_failed) return Failure{s.stream.read_why};
   if (!s.info_found) return Failure{"no STREAMINFO"};
   return info;
 }

@@ -1,10 +1,8 @@
 #include "decode/flac_verify.h"
 
-#include <FLAC/stream_decoder.h>
-
 #include <algorithm>
-#include <memory>
 
+#include "decode/flac_byte_stream.h"
 #include "decode/flac_verify_stretches.h"
 
 namespace wavtwin {
@@ -12,59 +10,14 @@ namespace wavtwin {
 namespace {
 
 struct Pass {
-  const PlatformFile* file = nullptr;
-  std::uint64_t at = 0;
-  bool read_failed = false;
-  std::string read_why;
+  FlacByteStream stream;
   bool info_found = false;
   FlacCheck check;
   SampleMd5 md5;
   std::vector<unsigned char> words;  // one frame in the comparison's layout, for the hash
 };
 
-Pass& pass_of(void* data) { return *static_cast<Pass*>(data); }
-
-FLAC__StreamDecoderReadStatus read_bytes(const FLAC__StreamDecoder*, FLAC__byte buffer[],
-                                         size_t* count, void* data) {
-  Pass& p = pass_of(data);
-  const std::uint64_t left = p.check.size - std::min(p.at, p.check.size);
-  const std::uint64_t want = std::min<std::uint64_t>(*count, left);
-  const std::int64_t got = want == 0 ? 0 : read_at(*p.file, p.at, buffer, want);
-  if (got < 0) {
-    p.read_failed = true;
-    p.read_why = last_error_text();
-    *count = 0;
-    return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-  }
-  p.at += static_cast<std::uint64_t>(got);
-  *count = static_cast<size_t>(got);
-  return got == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
-                  : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
-}
-
-// The decoder tells where a frame ends only when it can tell where it is,
-// and that takes the seek callbacks as well.
-FLAC__StreamDecoderSeekStatus seek_to(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
-  Pass& p = pass_of(data);
-  if (offset > p.check.size) return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-  p.at = offset;
-  return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
-}
-
-FLAC__StreamDecoderTellStatus tell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
-  *offset = pass_of(data).at;
-  return FLAC__STREAM_DECODER_TELL_STATUS_OK;
-}
-
-FLAC__StreamDecoderLengthStatus length(const FLAC__StreamDecoder*, FLAC__uint64* size, void* data) {
-  *size = pass_of(data).check.size;
-  return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
-}
-
-FLAC__bool at_end(const FLAC__StreamDecoder*, void* data) {
-  const Pass& p = pass_of(data);
-  return p.at >= p.check.size;
-}
+Pass& pass_of(void* data) { return flac_pass_of<Pass>(data); }
 
 void take_stream_info(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata,
                       void* data) {
@@ -125,13 +78,9 @@ void take_fault(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus statu
   Pass& p = pass_of(data);
   ++p.check.fault_count;
   if (p.check.faults.size() < FlacCheck::kept_faults) {
-    p.check.faults.push_back({fault_words(status), p.check.frames, p.at, false});
+    p.check.faults.push_back({fault_words(status), p.check.frames, p.stream.at, false});
   }
 }
-
-struct DecoderDeleter {
-  void operator()(FLAC__StreamDecoder* d) const { FLAC__stream_decoder_delete(d); }
-};
 
 }  // namespace
 
@@ -144,21 +93,17 @@ Result<FlacCheck> flac_verify(const PlatformFile& file, unsigned threads) {
     }
   }
   Pass p;
-  p.file = &file;
+  p.stream = flac_stream_over(file, stamp->size);
   p.check.size = stamp->size;
-  const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
-  if (!decoder) return Failure{"out of memory"};
-  // The MD5 is ours, so that its value can be told, not only whether it holds.
-  FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
-  if (FLAC__stream_decoder_init_stream(decoder.get(), read_bytes, seek_to, tell, length, at_end,
-                                       take_frame, take_stream_info, take_fault,
-                                       &p) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-    return Failure{"the FLAC decoder did not start"};
-  }
-  const bool finished = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
-  if (p.read_failed) return Failure{p.read_why};
+  // libFLAC checks no MD5 here: the MD5 is ours, so that its value can be
+  // told, not only whether it holds.
+  const Result<FlacDecoder> decoder =
+      start_flac_decoder(p.stream, &p, take_frame, take_stream_info, take_fault);
+  if (!decoder) return decoder.failure();
+  const bool finished = FLAC__stream_decoder_process_until_end_of_stream(decoder->get());
+  if (p.stream.read_failed) return Failure{p.stream.read_why};
   if (!p.info_found) return Failure{"not a FLAC stream: no STREAMINFO"};
-  const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder.get());
+  const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder->get());
   if (!finished && state != FLAC__STREAM_DECODER_END_OF_STREAM) {
     p.check.stopped = FLAC__StreamDecoderStateString[state];
   }

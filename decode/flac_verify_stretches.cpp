@@ -1,7 +1,5 @@
 #include "decode/flac_verify_stretches.h"
 
-#include <FLAC/stream_decoder.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+
+#include "decode/flac_byte_stream.h"
 
 namespace wavtwin {
 
@@ -145,73 +145,17 @@ struct Stretch {
 // One stretch's decoder: the head, then the file from `start`; it keeps
 // the frames that start before `boundary`.
 struct StretchPass {
-  const PlatformFile* file = nullptr;
+  FlacByteStream stream;
   const Info* info = nullptr;
   const SampleMd5* md5 = nullptr;  // for its layout only
-  std::uint64_t size = 0;
   std::uint64_t boundary = 0;
-  std::uint64_t at = 0;  // in the head-then-file stream
   bool failed = false;
   bool reached_boundary = false;
   std::vector<unsigned char> words;
   Stretch out;
-
-  std::uint64_t file_offset(std::uint64_t stream) const {
-    return out.start + (stream - info->head.size());
-  }
-  std::uint64_t stream_size() const { return info->head.size() + (size - out.start); }
 };
 
-StretchPass& stretch_of(void* data) { return *static_cast<StretchPass*>(data); }
-
-FLAC__StreamDecoderReadStatus read_stretch(const FLAC__StreamDecoder*, FLAC__byte buffer[],
-                                           size_t* count, void* data) {
-  StretchPass& p = stretch_of(data);
-  std::size_t given = 0;
-  const std::size_t head = p.info->head.size();
-  if (p.at < head) {
-    given = std::min<std::size_t>(*count, static_cast<std::size_t>(head - p.at));
-    std::memcpy(buffer, p.info->head.data() + p.at, given);
-  } else {
-    const std::uint64_t from = p.file_offset(p.at);
-    const std::uint64_t want = std::min<std::uint64_t>(*count, p.size - std::min(from, p.size));
-    const std::int64_t got = want == 0 ? 0 : read_at(*p.file, from, buffer, want);
-    if (got < 0) {
-      p.failed = true;
-      return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    }
-    given = static_cast<std::size_t>(got);
-  }
-  p.at += given;
-  *count = given;
-  return given == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM
-                    : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
-}
-
-FLAC__StreamDecoderSeekStatus seek_stretch(const FLAC__StreamDecoder*, FLAC__uint64 offset,
-                                           void* data) {
-  StretchPass& p = stretch_of(data);
-  if (offset > p.stream_size()) return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-  p.at = offset;
-  return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
-}
-
-FLAC__StreamDecoderTellStatus tell_stretch(const FLAC__StreamDecoder*, FLAC__uint64* offset,
-                                           void* data) {
-  *offset = stretch_of(data).at;
-  return FLAC__STREAM_DECODER_TELL_STATUS_OK;
-}
-
-FLAC__StreamDecoderLengthStatus length_stretch(const FLAC__StreamDecoder*, FLAC__uint64* size,
-                                               void* data) {
-  *size = stretch_of(data).stream_size();
-  return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
-}
-
-FLAC__bool stretch_ends(const FLAC__StreamDecoder*, void* data) {
-  const StretchPass& p = stretch_of(data);
-  return p.at >= p.stream_size();
-}
+StretchPass& stretch_of(void* data) { return flac_pass_of<StretchPass>(data); }
 
 FLAC__StreamDecoderWriteStatus take_stretch_frame(const FLAC__StreamDecoder* decoder,
                                                   const FLAC__Frame* frame,
@@ -251,17 +195,13 @@ FLAC__StreamDecoderWriteStatus take_stretch_frame(const FLAC__StreamDecoder* dec
     p.failed = true;
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
-  p.out.end = p.file_offset(end);
+  p.out.end = flac_file_offset(p.stream, end);
   return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
 void stretch_fault(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* data) {
   stretch_of(data).failed = true;
 }
-
-struct DecoderDeleter {
-  void operator()(FLAC__StreamDecoder* d) const { FLAC__stream_decoder_delete(d); }
-};
 
 // The stretches' buffers, handed back once hashed: a buffer of this size
 // is mapped and unmapped by the system each time, and those calls stop
@@ -291,31 +231,28 @@ Stretch decode_stretch(const PlatformFile& file, const Info& info, const SampleM
                        Spares& spares) {
   StretchPass p;
   p.out.laid_out = spares.take();
-  p.file = &file;
+  p.stream = flac_stream_over(file, size);
+  p.stream.head = info.head;
   p.info = &info;
   p.md5 = &md5;
-  p.size = size;
   p.boundary = boundary;
   const std::optional<std::uint64_t> start =
       begin == info.audio_start ? std::optional(begin)
                                 : first_frame(file, begin, boundary, info.check.channels);
   if (!start) return {};
+  p.stream.from = *start;
   p.out.start = *start;
   p.out.end = *start;
   // Room for the samples of a stretch that packs them four times as tight
   // as plain bytes would, without growing; pages untouched cost nothing.
   p.out.laid_out.room_for(static_cast<std::size_t>(4 * stretch_bytes));
-  const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
+  const Result<FlacDecoder> decoder =
+      start_flac_decoder(p.stream, &p, take_stretch_frame, nullptr, stretch_fault);
   if (!decoder) return {};
-  FLAC__stream_decoder_set_md5_checking(decoder.get(), false);
-  if (FLAC__stream_decoder_init_stream(decoder.get(), read_stretch, seek_stretch, tell_stretch,
-                                       length_stretch, stretch_ends, take_stretch_frame, nullptr,
-                                       stretch_fault, &p) != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-    return {};
-  }
-  FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+  FLAC__stream_decoder_process_until_end_of_stream(decoder->get());
   const bool at_file_end = boundary >= size && p.out.end == size;
-  p.out.whole = !p.failed && p.out.frames > 0 && (p.reached_boundary || at_file_end);
+  p.out.whole =
+      !p.failed && !p.stream.read_failed && p.out.frames > 0 && (p.reached_boundary || at_file_end);
   return std::move(p.out);
 }
 

@@ -30,4 +30,9 @@ struct FolderEntry {
 std::vector<FolderEntry> walk_folder_tree(const std::string& root,
                                           const std::function<bool(const std::string&)>& wanted);
 
+// Whether a backslash in a name given to this system stands between the
+// parts of a path (Windows), rather than being a byte of a file's own name
+// (POSIX).
+bool backslash_separates_parts();
+
 }  // namespace wavtwin

@@ -2,21 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <exception>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "cli/exit_status.h"
-#include "cli/output.h"
-#include "cli/progress_writer.h"
 #include "cli/recursive/folder_html.h"
 #include "cli/recursive/folder_items.h"
 #include "cli/recursive/folder_json.h"
 #include "cli/recursive/folder_lines.h"
-#include "cli/recursive/folder_progress_text.h"
 #include "cli/recursive/in_order.h"
+#include "cli/recursive/items_under_way.h"
 #include "cli/recursive/pair_run.h"
 #include "cli/report_file.h"
 #include "platform/interrupt.h"
@@ -58,113 +55,86 @@ PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t 
   }
 }
 
-}  // namespace
-
-int run_folders(const CommandLine& cl) {
-  std::FILE* html_page = nullptr;
-  if (cl.html_report) {
-    html_page = open_report_file(cl);
-    if (html_page == nullptr) return exit_trouble;
-  }
-  catch_interrupt();
-
+// The items of both trees, paired by path (and with -a by the path
+// without its extension).
+std::vector<FolderItem> items_of(const CommandLine& cl) {
   WalkRules rules;
   PairingRules pairing;
   if (cl.any_format) {
     rules.suffixes = any_format_suffixes();
     pairing.extensions = rules.suffixes;
   }
-  const std::vector<FolderItem> items =
-      folder_items(walk_tree(cl.file1, rules), walk_tree(cl.file2, rules), pairing);
-  std::uint64_t bytes_total = 0;
-  std::int64_t pairs_total = 0;
-  for (const FolderItem& item : items) {
-    bytes_total += item.bytes;
-    pairs_total += item.kind == FolderItem::Kind::pair ? 1 : 0;
+  return folder_items(walk_tree(cl.file1, rules), walk_tree(cl.file2, rules), pairing);
+}
+
+bool is_pair(const FolderItem& item) { return item.kind == FolderItem::Kind::pair; }
+
+using FolderRun = ModeRun<FolderItem, FolderHtml, FolderTotals>;
+
+void deliver_pair(FolderRun& run, std::size_t i, PairRun&& result) {
+  ItemsUnderWay& u = run.under_way;
+  if (u.output_lost) return;
+  const FolderItem& item = run.items[i];
+  const PairRun* pair = is_pair(item) ? &result : nullptr;
+  count_item(run.totals, item, pair);
+  u.progress.erase();
+  if (run.cl.json) {
+    u.out.put(folder_json_entry(item, pair, i == 0));
+  } else {
+    u.out.put_line(item_line(item, pair));
+    if (pair != nullptr && !result.log.empty()) u.out.put(indented_log(result.log));
   }
+  if (run.html) run.html->add(i, item, pair);
+  item_written(u, pair != nullptr, item.bytes);
+}
 
-  ProgressWriter progress(stderr, cl.progress, Redraw::clear_after);
-  ProgressFacts facts{0, pairs_total, 0, bytes_total, 0};
-  const auto started = std::chrono::steady_clock::now();
-  const auto redraw = [&] {
-    facts.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    progress.show(folder_progress_text(facts));
-  };
+// The closing lines and the page, once `delivered` items are in; the exit
+// status.
+int end_run(FolderRun& run, std::size_t delivered) {
+  ItemsUnderWay& u = run.under_way;
+  const bool interrupted = delivered < run.items.size();
+  u.progress.erase();
+  // Once the output has failed these are dropped, as every write since.
+  const int status = interrupted ? exit_trouble : folder_exit_status(run.totals);
+  if (run.cl.json) {
+    u.out.put_line(folder_json_closing(run.totals, interrupted, status));
+  } else {
+    if (interrupted) {
+      u.out.put_line(interrupted_line(static_cast<std::int64_t>(delivered),
+                                      static_cast<std::int64_t>(run.items.size())));
+    }
+    u.out.put_line(totals_line(run.totals));
+  }
+  return mode_status(run, interrupted, status);
+}
 
-  // Once standard output cannot be written (`| head`), nothing more can be
-  // printed: no pair is started, and the pairs under way are stopped and
-  // thrown away.
-  Output out(stdout, OnWriteFailure::keep_error);
-  std::atomic<bool> output_lost = false;
-  const auto check_output = [&] {
-    if (out.failed()) output_lost = true;
-  };
+}  // namespace
 
-  std::optional<FolderHtml> html;
-  if (html_page != nullptr) html.emplace(html_page, cl.file1, cl.file2);
-  if (cl.json) out.put(folder_json_opening(cl.file1, cl.file2));
-  check_output();
+int run_folders(const CommandLine& cl) {
+  std::optional<ReportFile> page;
+  if (cl.html_report) {
+    page = open_report_file(cl);
+    if (!page) return exit_trouble;
+  }
+  catch_interrupt();
 
-  FolderTotals totals;
-  totals.checksums = cl.any_format;
+  const std::vector<FolderItem> items = items_of(cl);
+  ItemsUnderWay under_way(cl.progress, facts_before(items, is_pair));
+  FolderRun run{cl, items, under_way, std::nullopt, {}};
+  if (page) run.html.emplace(std::move(*page), cl.file1, cl.file2);
+  if (cl.json) under_way.out.put(folder_json_opening(cl.file1, cl.file2));
+  note_output(under_way);
+  run.totals.checksums = cl.any_format;
+
   InOrderWork work;
   work.count = items.size();
   work.jobs = cl.jobs.value_or(default_jobs());
   work.ahead = 4 * static_cast<std::size_t>(work.jobs) + 16;
-  work.work = [&](std::size_t i) { return compare_item(cl, items[i], i, output_lost); };
-  work.stop = [&] { return interrupt_requested() || output_lost.load(); };
-  work.tick = redraw;
-  work.deliver = [&](std::size_t i, PairRun&& run) {
-    if (output_lost) return;
-    const FolderItem& item = items[i];
-    const PairRun* pair = item.kind == FolderItem::Kind::pair ? &run : nullptr;
-    count_item(totals, item, pair);
-    progress.erase();
-    if (cl.json) {
-      out.put(folder_json_entry(item, pair, i == 0));
-    } else {
-      out.put_line(item_line(item, pair));
-      if (pair != nullptr && !run.log.empty()) out.put(indented_log(run.log));
-    }
-    out.flush();
-    check_output();
-    if (html) html->add(i, item, pair);
-    facts.done += pair != nullptr ? 1 : 0;
-    facts.bytes_done += item.bytes;
-    redraw();
-  };
-  const std::size_t delivered = run_in_order(work);
-  const bool interrupted = delivered < items.size();
-  progress.erase();
-
-  // Once the output has failed these are dropped, as every write since.
-  const int status = interrupted ? exit_trouble : folder_exit_status(totals);
-  if (cl.json) {
-    out.put_line(folder_json_closing(totals, interrupted, status));
-  } else {
-    if (interrupted) {
-      out.put_line(interrupted_line(static_cast<std::int64_t>(delivered),
-                                    static_cast<std::int64_t>(items.size())));
-    }
-    out.put_line(totals_line(totals));
-  }
-  out.flush();
-  if (out.failed()) {
-    // The page is left as it stands: its head alone, as the counts that
-    // open it are never known.
-    html.reset();
-    if (html_page != nullptr) std::fclose(html_page);
-    tell_write_error(out.error());
-    return exit_trouble;
-  }
-
-  if (html) {
-    const bool written = html->finish(totals, interrupted);
-    html.reset();
-    if (!close_report_file(html_page, *cl.html_report, written)) return exit_trouble;
-  }
-  return status;
+  work.work = [&](std::size_t i) { return compare_item(cl, items[i], i, under_way.output_lost); };
+  work.stop = [&] { return interrupt_requested() || under_way.output_lost.load(); };
+  work.tick = [&] { redraw(under_way); };
+  work.deliver = [&](std::size_t i, PairRun&& result) { deliver_pair(run, i, std::move(result)); };
+  return end_run(run, run_in_order(work));
 }
 
 }  // namespace wavtwin

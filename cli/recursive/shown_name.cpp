@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/folder.h"
 #include "report/utf8_length.h"
 
 namespace wavtwin {
@@ -18,11 +19,14 @@ void append_hex(std::string& out, unsigned char byte) {
 }  // namespace
 
 std::string shown_name(const std::string& name) {
+  // Where a backslash separates a path's parts no name holds one, nor a
+  // control byte, so a path keeps its backslashes as the user wrote them.
+  const bool double_backslash = !backslash_separates_parts();
   std::string out;
   out.reserve(name.size());
   for (std::size_t i = 0; i < name.size();) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (c == '\\') {
+    if (c == '\\' && double_backslash) {
       out += "\\\\";
     } else if (c == '\t') {
       out += "\\t";

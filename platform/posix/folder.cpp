@@ -160,4 +160,6 @@ std::vector<FolderEntry> walk_folder_tree(const std::string& root,
   return walk.entries;
 }
 
+bool backslash_separates_parts() { return false; }
+
 }  // namespace wavtwin

@@ -164,4 +164,6 @@ std::vector<FolderEntry> walk_folder_tree(const std::string& root,
   return walk.entries;
 }
 
+bool backslash_separates_parts() { return true; }
+
 }  // namespace wavtwin

@@ -360,6 +360,9 @@ TEST(FolderMode, HtmlHasEveryItemAndASectionForEachDifferingPair) {
   EXPECT_EQ(count("<svg"), 2u);                     // one difference drawn in each
   EXPECT_NE(html.find("id=\"pair-0-difference-1\""), std::string::npos);
   EXPECT_NE(html.find("id=\"pair-1-difference-1\""), std::string::npos);
+  // Each folder as given: on Windows, its backslashes as they were typed.
+  EXPECT_NE(html.find("folder 1: " + a.string() + "<br>folder 2: " + b.string() + "</p>"),
+            std::string::npos);
   EXPECT_NE(html.find(marked_up.escaped), std::string::npos);
   EXPECT_EQ(html.find(marked_up.raw), std::string::npos);
   EXPECT_EQ(html.rfind("</body></html>\n"), html.size() - 15);

@@ -15,6 +15,7 @@
 #include "cli/recursive/in_order.h"
 #include "cli/recursive/shown_name.h"
 #include "cli/recursive/tree_walk.h"
+#include "tests/support/host.h"
 
 using namespace wavtwin;
 
@@ -27,7 +28,9 @@ TEST(ShownName, ControlBytesAndBrokenUtf8AreEscapedValidUtf8Kept) {
       {"plain/a b.wav", "plain/a b.wav"},
       {"new\nline", "new\\nline"},
       {"tab\there\r", "tab\\there\\r"},
-      {"back\\slash", "back\\\\slash"},  // so that "\n" in a name is not a newline
+      // Doubled so that "\n" in a name is not a newline; on Windows the
+      // separator, which no name holds.
+      {"back\\slash", host_is_windows() ? "back\\slash" : "back\\\\slash"},
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"esc\x1b[31m", "esc\\x1b[31m"},
       {"u\x1fs", "u\\x1fs"},  // the last control byte below the space

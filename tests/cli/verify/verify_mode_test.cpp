@@ -185,9 +185,6 @@ class VerifyFolder : public testing::Test {
 Folder* VerifyFolder::folder_ = nullptr;
 
 TEST_F(VerifyFolder, EachFileAloneGivesItsLineAndStatus) {
-  if (host_is_windows())
-    GTEST_SKIP()
-        << "the expected lines spell paths with single backslashes, which the lines show doubled";
   for (const Case& c : folder_->cases) {
     const ProcessResult r = run_cli({"--verify", "--no-progress", at(*folder_, c.name)});
     const std::vector<std::string> lines = lines_of(r.out);
@@ -198,9 +195,6 @@ TEST_F(VerifyFolder, EachFileAloneGivesItsLineAndStatus) {
 }
 
 TEST_F(VerifyFolder, OneThreadAndFourGiveTheSameBytesInPathOrder) {
-  if (host_is_windows())
-    GTEST_SKIP()
-        << "the expected lines spell paths with single backslashes, which the lines show doubled";
   const ProcessResult one = run_cli({"--verify", "--no-progress", "-j", "1", folder_->root});
   const ProcessResult four = run_cli({"--verify", "--no-progress", "-j4", folder_->root});
   EXPECT_EQ(one.out, four.out);
@@ -215,9 +209,6 @@ TEST_F(VerifyFolder, OneThreadAndFourGiveTheSameBytesInPathOrder) {
 }
 
 TEST_F(VerifyFolder, UnreadableAndMissingOperandsAreTrouble) {
-  if (host_is_windows())
-    GTEST_SKIP()
-        << "the expected lines spell paths with single backslashes, which the lines show doubled";
   const TempDir dir;
   const std::string junk =
       dir.write("junk.wav", Bytes{'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
@@ -232,14 +223,13 @@ TEST_F(VerifyFolder, UnreadableAndMissingOperandsAreTrouble) {
 }
 
 TEST_F(VerifyFolder, JsonHoldsToItsSchemaAndSaysTheSame) {
-  if (host_is_windows())
-    GTEST_SKIP()
-        << "the expected lines spell paths with single backslashes, which the lines show doubled";
   const ProcessResult r = run_cli({"--verify", "--json", "--no-progress", folder_->root});
   EXPECT_EQ(r.exit_status, 1);
   const json doc = json::parse(r.out);
   EXPECT_EQ(schema_violations(json::parse(read_file(VERIFY_SCHEMA_PATH)), doc),
             std::vector<std::string>{});
+  // Backslashes escaped once, as JSON escapes them, and no more.
+  EXPECT_EQ(doc["paths"], json::array({folder_->root}));
   std::map<std::string, json> by_path;
   for (const json& e : doc["entries"]) by_path[e["path"]] = e;
   const json& overwritten = by_path[at(*folder_, "frame_overwritten.flac")];
@@ -260,6 +250,8 @@ TEST_F(VerifyFolder, HtmlOpensWithTheCountsAndTheProblems) {
   const ProcessResult r = run_cli({"--verify", "--no-progress", "--html", page, folder_->root});
   EXPECT_EQ(r.exit_status, 1) << r.err;
   const std::string html = read_file(page);
+  // The folder as given: on Windows, its backslashes as they were typed.
+  EXPECT_NE(html.find("<h1>Wavtwin verify</h1><p>" + folder_->root + "</p>"), std::string::npos);
   const std::size_t counts = html.find("<tr><th>damaged</th><td>5</td></tr>");
   const std::size_t problems = html.find("<h2>Problems</h2>");
   const std::size_t every = html.find("<h2>Every file</h2>");
@@ -335,9 +327,6 @@ void write_masters(const Masters& m) {
 }
 
 TEST(VerifyAgainst, FingerprintsOfMastersCheckTheirCopies) {
-  if (host_is_windows())
-    GTEST_SKIP()
-        << "the expected lines spell paths with single backslashes, which the lines show doubled";
   const Masters m;
   write_masters(m);
   const ProcessResult fingerprints = run_cli({"--fingerprint", "--no-progress", m.masters});
@@ -373,9 +362,6 @@ TEST(VerifyAgainst, FingerprintsOfMastersCheckTheirCopies) {
 }
 
 TEST(VerifyAgainst, AMalformedLineIsSaidAndTheRestStands) {
-  if (host_is_windows())
-    GTEST_SKIP()
-        << "the expected lines spell paths with single backslashes, which the lines show doubled";
   const Masters m;
   write_masters(m);
   const std::string a_md5 = metaflac_md5(m.copies + "/a.flac");
@@ -393,9 +379,6 @@ TEST(VerifyAgainst, AMalformedLineIsSaidAndTheRestStands) {
 }
 
 TEST(Fingerprint, OfAFlacIsItsComputedValueAndAStoredOneThatDiffersIsSaid) {
-  if (host_is_windows())
-    GTEST_SKIP()
-        << "the expected lines spell paths with single backslashes, which the lines show doubled";
   const TempDir dir;
   const Pcm pcm = noise_pcm(2, 24, 30000, 48000, 3);
   const std::string flac =
