@@ -12,6 +12,13 @@
 
 namespace wavtwin {
 
+// Where a file's decoder stands, kept in step with libsndfile's handle:
+// set where the handle is sent and moved on by what a read gives.
+struct SoundCursor {
+  static void sent_to(SoundFile& file, std::uint64_t offset) { file.next_offset_ = offset; }
+  static void moved_on(SoundFile& file, std::uint64_t bytes) { file.next_offset_ += bytes; }
+};
+
 namespace {
 
 // libsndfile keeps the reason of a failed open in one place for the whole
@@ -305,11 +312,11 @@ void take_checksum(SoundFile& sound, int format) {
 Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned char* into,
                                  std::uint64_t count) {
   const auto fb = static_cast<std::uint64_t>(decoded_frame_bytes(file));
-  if (offset != file.next_offset) {
+  if (offset != file.next_offset()) {
     if (sf_seek(file.sf.get(), static_cast<sf_count_t>(offset / fb), SEEK_SET) < 0) {
       return Failure{sf_strerror(file.sf.get())};
     }
-    file.next_offset = offset;
+    SoundCursor::sent_to(file, offset);
   }
   if (file.audio_end && offset >= *file.audio_end) return std::uint64_t{0};
   // The frames before the damage are read as any others; the read that
@@ -338,7 +345,7 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
     to_little_endian<std::uint32_t>(into, bytes);
   }
   if (file.flac_md5) sample_md5_take(*file.flac_md5, offset, into, bytes);
-  file.next_offset += bytes;
+  SoundCursor::moved_on(file, bytes);
   return bytes;
 }
 
@@ -373,7 +380,7 @@ bool reads_as_decoded(SoundFile& sound, const StoredSamples& layout) {
   }
   // The decoder is taken back to the start for the run.
   if (sf_seek(sound.sf.get(), 0, SEEK_SET) != 0) return false;
-  sound.next_offset = 0;
+  SoundCursor::sent_to(sound, 0);
   return same;
 }
 

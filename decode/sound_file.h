@@ -53,7 +53,10 @@ struct SndfileCloser {
 };
 
 // An open sound file, owned: move-only, libsndfile's handle and the file
-// closed with it (the handle first).
+// closed with it (the handle first). Its fields are what the open found
+// and what the reads find on the way, for anyone to read; only where the
+// decoder stands is its own, as it must follow each read and seek of the
+// handle.
 struct SoundFile {
   PlatformFile file;                   // opened by its name, through the platform layer
   bool watched = false;                // a regular file, watched for another program's writes
@@ -71,7 +74,6 @@ struct SoundFile {
   // What its samples decode to; empty for a lossy encoding, whose decoded
   // samples prove nothing of the file.
   std::optional<SampleKind> kind;
-  std::uint64_t next_offset = 0;  // of the next decoded byte libsndfile gives
   // A FLAC whose bytes after its last audio frame are not a frame: where its
   // audio ends (in decoded bytes), and how many bytes follow it. Set when
   // libsndfile stops there.
@@ -91,6 +93,13 @@ struct SoundFile {
   // A WAV with an `MD5 ` chunk: where its data chunk lies, hashed after the
   // run.
   std::optional<RiffMd5> riff_md5;
+
+  // Offset of the next decoded byte libsndfile gives.
+  std::uint64_t next_offset() const { return next_offset_; }
+
+ private:
+  friend struct SoundCursor;
+  std::uint64_t next_offset_ = 0;  // moved only with the decoder, by its reads and seeks
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the
