@@ -54,17 +54,17 @@ struct SndfileCloser {
 
 // An open sound file, owned: move-only, libsndfile's handle and the file
 // closed with it (the handle first). Its fields are what the open found
-// and what the reads find on the way, for anyone to read; only where the
-// decoder stands is its own, as it must follow each read and seek of the
-// handle.
+// and what the reads find on the way, plain for anyone to read; only the
+// decoder is its own, libsndfile's handle and where it stands, which must
+// move together: the open, sound_read and sound_close move them, and
+// nothing else can.
 struct SoundFile {
   PlatformFile file;                   // opened by its name, through the platform layer
   bool watched = false;                // a regular file, watched for another program's writes
   std::unique_ptr<Spool> spool;        // a pipe's bytes, or null
   std::unique_ptr<DataWindow> window;  // what libsndfile reads
   std::string container;               // the walked container's name; else libsndfile's
-  std::unique_ptr<SNDFILE, SndfileCloser> sf;
-  int format = 0;  // libsndfile's major format and subtype
+  int format = 0;                      // libsndfile's major format and subtype
   int channels = 0;
   int sample_rate = 0;
   // Frames the file says it holds; empty when that shows only at its end
@@ -98,8 +98,9 @@ struct SoundFile {
   std::uint64_t next_offset() const { return next_offset_; }
 
  private:
-  friend struct SoundCursor;
-  std::uint64_t next_offset_ = 0;  // moved only with the decoder, by its reads and seeks
+  friend struct SoundDecoder;
+  std::unique_ptr<SNDFILE, SndfileCloser> sf_;  // last, so that it closes before the window
+  std::uint64_t next_offset_ = 0;
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the
