@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "decode/decoded_bytes.h"
@@ -15,6 +16,7 @@
 #include "engine/file_bytes.h"
 #include "engine/held_bytes.h"
 #include "engine/load_pair.h"
+#include "engine/source_stack.h"
 #include "engine/watched_bytes.h"
 
 namespace wavtwin {
@@ -79,21 +81,6 @@ DecodedFormat decoded_format(const SoundFile& file) {
   return {container_name(file), encoding_name(file), sample_kind_name(*file.kind)};
 }
 
-// The sources a file's held chunk reads through: its stored samples
-// widened where they are plain, else its decoded frames, read ahead where
-// decoding is slow; watched for another program's writes where it is a
-// regular file.
-struct DecodedSources {
-  std::optional<FileBytes> stored;
-  std::optional<WidenedBytes> pcm;
-  std::vector<SoundFile> decoders;  // the file opened once more for each
-  std::optional<ParallelDecode> parallel;
-  std::optional<DecodedBytes> decoded;
-  std::optional<ReadAhead> ahead;
-  std::optional<WatchedBytes> watched;
-  ByteSource* top = nullptr;
-};
-
 // Plain PCM and float samples cost little more to decode than the copy
 // that a read-ahead adds, and their copies would take a core's time from a
 // compressed file's decoder; a compressed encoding costs several times the
@@ -111,46 +98,86 @@ bool decodes_slowly(const SoundFile& file) {
   }
 }
 
-// A FLAC file whose header gives its length, decoded by `decoders` at
-// once: the file opened that many times more. False when it cannot be (a
-// pipe, a stream written without its length, whose seek points libsndfile
-// does not know, or one decoder only).
-bool decode_in_parallel(SoundFile& file, const std::string& name, unsigned decoders,
-                        DecodedSources& sources) {
-  if (decoders < 2 || !file.watched || !file.frames || file.frames_counted ||
-      (file.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC) {
-    return false;
+// The sources a file's held chunk reads through: its stored samples
+// widened where they are plain, else its decoded frames, read ahead where
+// decoding is slow; watched for another program's writes where it is a
+// regular file. The file itself is the caller's and outlives them.
+class DecodedSources {
+ public:
+  // `decoders`: how many may decode a compressed file at once.
+  DecodedSources(SoundFile& file, const std::string& name, unsigned decoders, bool as_stored)
+      : file_(file), as_stored_(as_stored) {
+    if (as_stored) {
+      stages_.push<FileBytes>(file.file, file.direct->data_offset);
+      return;
+    }
+    if (file.direct) {
+      stages_.push<WidenedBytes>(stages_.push<FileBytes>(file.file, 0), *file.direct);
+      return;
+    }
+    if (decode_in_parallel(name, decoders)) return;
+    ByteSource& decoded = stages_.push<DecodedBytes>(file);
+    if (decodes_slowly(file)) stages_.push<ReadAhead>(decoded, read_block_bytes());
   }
-  std::vector<SoundFile*> each;
-  for (unsigned d = 0; d < decoders; ++d) {
-    Result<SoundFile> again = sound_open(name);
-    if (!again || again->frames != file.frames || !sound_formats_agree(*again, file)) {
+
+  // `readers`: the crew that reads ahead a regular file compared as stored.
+  Status hold(const RunSettings& settings, unsigned readers, HeldBytes& held) {
+    if (!file_.frames) return hold_whole(held, *stages_.top());
+    if (file_.watched) {
+      const Result<FileStamp> counted = file_stamp(file_.file);
+      if (!counted) return Failure{};
+      stages_.push<WatchedBytes>(*stages_.top(), file_.file, *counted);
+    }
+    return hold_first_block(held, *stages_.top(),
+                            *file_.frames * static_cast<std::uint64_t>(settings.frame_bytes),
+                            settings, as_stored_ && file_.watched ? readers : 0);
+  }
+
+  // What follows the audio, as whichever decoder read the file's end found.
+  std::uint64_t decoders_trailing_bytes() const {
+    std::uint64_t most = 0;
+    for (const SoundFile* decoder : decoders_) most = std::max(most, decoder->trailing_bytes);
+    return most;
+  }
+
+ private:
+  // A FLAC file whose header gives its length, decoded by `decoders` at
+  // once: the file opened that many times more. False, with nothing put
+  // on, when it cannot be (a pipe, a stream written without its length,
+  // whose seek points libsndfile does not know, or one decoder only).
+  bool decode_in_parallel(const std::string& name, unsigned decoders) {
+    if (decoders < 2 || !file_.watched || !file_.frames || file_.frames_counted ||
+        (file_.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC) {
       return false;
     }
-    // The run's own file hashes the samples, in order.
-    again->flac_md5.reset();
-    sources.decoders.push_back(std::move(*again));
+    std::vector<SoundFile> opened;
+    for (unsigned d = 0; d < decoders; ++d) {
+      Result<SoundFile> again = sound_open(name);
+      if (!again || again->frames != file_.frames || !sound_formats_agree(*again, file_)) {
+        return false;
+      }
+      // The run's own file hashes the samples, in order.
+      again->flac_md5.reset();
+      opened.push_back(std::move(*again));
+    }
+    for (SoundFile& decoder : opened) {
+      decoders_.push_back(&stages_.push<SoundFile>(std::move(decoder)));
+    }
+    stages_.push<ParallelDecode>(file_, std::vector<SoundFile*>(decoders_));
+    return true;
   }
-  for (SoundFile& decoder : sources.decoders) each.push_back(&decoder);
-  sources.top = &sources.parallel.emplace(file, std::move(each));
-  return true;
-}
 
-void read_through(SoundFile& file, const std::string& name, unsigned decoders, bool as_stored,
-                  DecodedSources& sources) {
-  if (as_stored) {
-    sources.top = &sources.stored.emplace(file.file, file.direct->data_offset);
-    return;
-  }
-  if (file.direct) {
-    sources.top = &sources.pcm.emplace(sources.stored.emplace(file.file, 0), *file.direct);
-    return;
-  }
-  if (decode_in_parallel(file, name, decoders, sources)) return;
-  sources.decoders.clear();
-  sources.top = &sources.decoded.emplace(file);
-  if (decodes_slowly(file)) sources.top = &sources.ahead.emplace(*sources.top, read_block_bytes());
-}
+  SoundFile& file_;
+  const bool as_stored_;
+  SourceStack stages_;
+  std::vector<SoundFile*> decoders_;  // among the stages
+};
+
+static_assert(!std::is_copy_constructible_v<DecodedSources> &&
+                  !std::is_copy_assignable_v<DecodedSources> &&
+                  !std::is_move_constructible_v<DecodedSources> &&
+                  !std::is_move_assignable_v<DecodedSources>,
+              "the held bytes read through the sources where they stand");
 
 // The cores a compressed file may decode on: the run's, less one for the
 // walk, one for each file whose samples are hashed on a thread of their own
@@ -175,21 +202,6 @@ unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile&
   return std::max(1u, (spare + slow - 1) / slow);
 }
 
-// `readers`: the crew that reads ahead a regular file compared as stored.
-Status hold_decoded(SoundFile& file, DecodedSources& sources, const RunSettings& settings,
-                    unsigned readers, HeldBytes& held) {
-  if (!file.frames) return hold_whole(held, *sources.top);
-  const bool read_as_stored = sources.stored && sources.top == &*sources.stored;
-  if (file.watched) {
-    const Result<FileStamp> counted = file_stamp(file.file);
-    if (!counted) return Failure{};
-    sources.top = &sources.watched.emplace(*sources.top, file.file, *counted);
-  }
-  return hold_first_block(held, *sources.top,
-                          *file.frames * static_cast<std::uint64_t>(settings.frame_bytes), settings,
-                          read_as_stored && file.watched ? readers : 0);
-}
-
 // Each file's own checksum, read on to its end where the run stopped
 // before it.
 void tell_checksums(const std::array<SoundFile*, 2>& sounds, RunSink& sink, RunResult& result) {
@@ -204,6 +216,42 @@ void tell_checksums(const std::array<SoundFile*, 2>& sounds, RunSink& sink, RunR
   }
 }
 
+// The held chunks read through `sources` and compared. The held bytes are
+// this call's own, so they are done with the sources before those go.
+// Empty after the refusal of a file that could not be held.
+std::optional<RunResult> compare_held(std::array<DecodedSources, 2>& sources,
+                                      const RunSettings& settings, unsigned readers,
+                                      const std::array<std::string, 2>& names, RunSink& sink,
+                                      RunProgress* progress) {
+  LoadedPair loaded;
+  const OpenHeld open_held = [&](int which, HeldBytes& held) {
+    return sources[static_cast<std::size_t>(which - 1)].hold(settings, readers, held);
+  };
+  if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return std::nullopt;
+  return compare_streams(loaded, settings, names, sink, progress);
+}
+
+// Both files compared through sources of this call's own: a compressed
+// file is decoded on threads of its own while the run compares, and they
+// stop before this returns, so before the files close and before the
+// checksums read them on.
+std::optional<RunResult> compare_decoded(const std::array<SoundFile*, 2>& sounds,
+                                         const std::array<std::string, 2>& names, bool as_stored,
+                                         const RunSettings& settings, unsigned cores, RunSink& sink,
+                                         RunProgress* progress) {
+  std::array<DecodedSources, 2> sources{
+      DecodedSources(*sounds[0], names[0], decoders_each(sounds, *sounds[0], cores), as_stored),
+      DecodedSources(*sounds[1], names[1], decoders_each(sounds, *sounds[1], cores), as_stored)};
+  const std::optional<RunResult> result =
+      compare_held(sources, settings, readers_each(cores), names, sink, progress);
+  if (!result) return result;
+  for (std::size_t f = 0; f < 2; ++f) {
+    sounds[f]->trailing_bytes =
+        std::max(sounds[f]->trailing_bytes, sources[f].decoders_trailing_bytes());
+  }
+  return result;
+}
+
 }  // namespace
 
 RunResult run_decoded_comparison(const std::string& file1_name, const std::string& file2_name,
@@ -212,7 +260,6 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   const RunResult refused{false, 0, 0, 0, 0, 0};
   const std::array<std::string, 2> names{file1_name, file2_name};
 
-  // Declared first so that the held bytes go before the files close.
   std::optional<SoundFile> sound1 = open_one(file1_name, 1, sink);
   if (!sound1) return refused;
   std::optional<SoundFile> sound2 = open_one(file2_name, 2, sink);
@@ -240,32 +287,10 @@ RunResult run_decoded_comparison(const std::string& file1_name, const std::strin
   }
 
   const std::array<SoundFile*, 2> sounds{&*sound1, &*sound2};
-  RunResult result{};
-  {
-    // A compressed file decoded on threads of its own while the run
-    // compares. Declared after the files and before the held bytes: the
-    // threads stop before the files close, and after the held bytes are done
-    // with them; both go before the checksums read the files on.
-    std::array<DecodedSources, 2> sources;
-    for (std::size_t f = 0; f < 2; ++f) {
-      read_through(*sounds[f], names[f], decoders_each(sounds, *sounds[f], cores), as_stored,
-                   sources[f]);
-    }
-
-    LoadedPair loaded;
-    const OpenHeld open_held = [&](int which, HeldBytes& held) {
-      const auto f = static_cast<std::size_t>(which - 1);
-      return hold_decoded(*sounds[f], sources[f], settings, readers_each(cores), held);
-    };
-    if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
-    result = compare_streams(loaded, settings, names, sink, progress);
-    // Whichever decoder read the file's end found what follows its audio.
-    for (std::size_t f = 0; f < 2; ++f) {
-      for (const SoundFile& decoder : sources[f].decoders) {
-        sounds[f]->trailing_bytes = std::max(sounds[f]->trailing_bytes, decoder.trailing_bytes);
-      }
-    }
-  }
+  const std::optional<RunResult> compared =
+      compare_decoded(sounds, names, as_stored, settings, cores, sink, progress);
+  if (!compared) return refused;
+  RunResult result = *compared;
   if (result.summarised) tell_checksums(sounds, sink, result);
   for (std::size_t f = 0; f < 2; ++f) {
     if (sounds[f]->trailing_bytes > 0) {

@@ -177,13 +177,13 @@ Result<std::uint64_t> ParallelDecode::read(std::uint64_t offset, unsigned char* 
 // then on with the run.
 Result<std::uint64_t> ParallelDecode::read_alone(std::uint64_t offset, unsigned char* into,
                                                  std::uint64_t count) {
-  if (kept_.next_offset < offset && offset == next_) {
-    skipped_.resize(std::min<std::uint64_t>(offset - kept_.next_offset, 1 << 20));
-    while (kept_.next_offset < offset) {
+  if (kept_.next_offset() < offset && offset == next_) {
+    skipped_.resize(std::min<std::uint64_t>(offset - kept_.next_offset(), 1 << 20));
+    while (kept_.next_offset() < offset) {
       const std::uint64_t want =
-          std::min<std::uint64_t>(offset - kept_.next_offset, skipped_.size());
+          std::min<std::uint64_t>(offset - kept_.next_offset(), skipped_.size());
       const Result<std::uint64_t> n =
-          sound_read(kept_, kept_.next_offset, skipped_.data(), want - want % frame_bytes_);
+          sound_read(kept_, kept_.next_offset(), skipped_.data(), want - want % frame_bytes_);
       if (!n) return n.failure();
       if (*n == 0) return std::uint64_t{0};
     }

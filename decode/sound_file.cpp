@@ -12,6 +12,24 @@
 
 namespace wavtwin {
 
+// A file's decoder: libsndfile's handle, and where it stands, kept in step
+// with it: set where the handle is sent, moved on by what a read gives.
+struct SoundDecoder {
+  static SNDFILE* handle(const SoundFile& file) { return file.sf_.get(); }
+  static void take(SoundFile& file, SNDFILE* sf) { file.sf_.reset(sf); }
+  static void close(SoundFile& file) { file.sf_.reset(); }
+  // To the frame at `offset`; false, the decoder where it stood, when
+  // libsndfile cannot go there.
+  static bool seek(SoundFile& file, std::uint64_t offset, std::uint64_t frame_bytes) {
+    if (sf_seek(file.sf_.get(), static_cast<sf_count_t>(offset / frame_bytes), SEEK_SET) < 0) {
+      return false;
+    }
+    file.next_offset_ = offset;
+    return true;
+  }
+  static void moved_on(SoundFile& file, std::uint64_t bytes) { file.next_offset_ += bytes; }
+};
+
 namespace {
 
 // libsndfile keeps the reason of a failed open in one place for the whole
@@ -234,7 +252,7 @@ sf_count_t read_frames(SoundFile& file, unsigned char* into, sf_count_t frames) 
   // `into` is the start of a frame in a buffer aligned for any word (the
   // held bytes' pages, a read-ahead's blocks), so it is aligned for the
   // decoder's words.
-  SNDFILE* sf = file.sf.get();
+  SNDFILE* sf = SoundDecoder::handle(file);
   switch (file.kind->type) {
     case SampleKind::Type::integer: return sf_readf_int(sf, reinterpret_cast<int*>(into), frames);
     case SampleKind::Type::float32:
@@ -305,11 +323,8 @@ void take_checksum(SoundFile& sound, int format) {
 Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned char* into,
                                  std::uint64_t count) {
   const auto fb = static_cast<std::uint64_t>(decoded_frame_bytes(file));
-  if (offset != file.next_offset) {
-    if (sf_seek(file.sf.get(), static_cast<sf_count_t>(offset / fb), SEEK_SET) < 0) {
-      return Failure{sf_strerror(file.sf.get())};
-    }
-    file.next_offset = offset;
+  if (offset != file.next_offset() && !SoundDecoder::seek(file, offset, fb)) {
+    return Failure{sf_strerror(SoundDecoder::handle(file))};
   }
   if (file.audio_end && offset >= *file.audio_end) return std::uint64_t{0};
   // The frames before the damage are read as any others; the read that
@@ -318,8 +333,8 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
     return Failure{*file.damage};
   }
   sf_count_t got = read_frames(file, into, static_cast<sf_count_t>(count / fb));
-  if (got < 0 || sf_error(file.sf.get()) != SF_ERR_NO_ERROR) {
-    const std::string why = sf_strerror(file.sf.get());
+  if (got < 0 || sf_error(SoundDecoder::handle(file)) != SF_ERR_NO_ERROR) {
+    const std::string why = sf_strerror(SoundDecoder::handle(file));
     if (!file.audio_end) tell_trailing_bytes(file);
     if (!file.audio_end) return Failure{why};
     // The frames before the bytes that are not audio are the file's last.
@@ -338,7 +353,7 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
     to_little_endian<std::uint32_t>(into, bytes);
   }
   if (file.flac_md5) sample_md5_take(*file.flac_md5, offset, into, bytes);
-  file.next_offset += bytes;
+  SoundDecoder::moved_on(file, bytes);
   return bytes;
 }
 
@@ -372,8 +387,7 @@ bool reads_as_decoded(SoundFile& sound, const StoredSamples& layout) {
     }
   }
   // The decoder is taken back to the start for the run.
-  if (sf_seek(sound.sf.get(), 0, SEEK_SET) != 0) return false;
-  sound.next_offset = 0;
+  if (!SoundDecoder::seek(sound, 0, widened_frame)) return false;
   return same;
 }
 
@@ -463,7 +477,7 @@ Result<SoundFile> sound_open(const std::string& name) {
     sf = open_whole(sound, info, why);
   }
   if (sf == nullptr) return Failure{why};
-  sound.sf.reset(sf);
+  SoundDecoder::take(sound, sf);
   sound.format = info.format;
   sound.channels = info.channels;
   sound.sample_rate = info.samplerate;
@@ -508,7 +522,7 @@ Result<SoundFile> sound_open(const std::string& name) {
 
 // libsndfile lets go of the descriptor before it closes.
 void sound_close(SoundFile& file) {
-  file.sf.reset();
+  SoundDecoder::close(file);
   file.window.reset();
   file.spool.reset();
   file.file = PlatformFile{};

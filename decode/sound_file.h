@@ -53,15 +53,18 @@ struct SndfileCloser {
 };
 
 // An open sound file, owned: move-only, libsndfile's handle and the file
-// closed with it (the handle first).
+// closed with it (the handle first). Its fields are what the open found
+// and what the reads find on the way, plain for anyone to read; only the
+// decoder is its own, libsndfile's handle and where it stands, which must
+// move together: the open, sound_read and sound_close move them, and
+// nothing else can.
 struct SoundFile {
   PlatformFile file;                   // opened by its name, through the platform layer
   bool watched = false;                // a regular file, watched for another program's writes
   std::unique_ptr<Spool> spool;        // a pipe's bytes, or null
   std::unique_ptr<DataWindow> window;  // what libsndfile reads
   std::string container;               // the walked container's name; else libsndfile's
-  std::unique_ptr<SNDFILE, SndfileCloser> sf;
-  int format = 0;  // libsndfile's major format and subtype
+  int format = 0;                      // libsndfile's major format and subtype
   int channels = 0;
   int sample_rate = 0;
   // Frames the file says it holds; empty when that shows only at its end
@@ -71,7 +74,6 @@ struct SoundFile {
   // What its samples decode to; empty for a lossy encoding, whose decoded
   // samples prove nothing of the file.
   std::optional<SampleKind> kind;
-  std::uint64_t next_offset = 0;  // of the next decoded byte libsndfile gives
   // A FLAC whose bytes after its last audio frame are not a frame: where its
   // audio ends (in decoded bytes), and how many bytes follow it. Set when
   // libsndfile stops there.
@@ -91,6 +93,14 @@ struct SoundFile {
   // A WAV with an `MD5 ` chunk: where its data chunk lies, hashed after the
   // run.
   std::optional<RiffMd5> riff_md5;
+
+  // Offset of the next decoded byte libsndfile gives.
+  std::uint64_t next_offset() const { return next_offset_; }
+
+ private:
+  friend struct SoundDecoder;
+  std::unique_ptr<SNDFILE, SndfileCloser> sf_;  // last, so that it closes before the window
+  std::uint64_t next_offset_ = 0;
 };
 
 // Opens `name` and reads its header. A Failure with libsndfile's or the

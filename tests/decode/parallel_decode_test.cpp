@@ -145,7 +145,7 @@ TEST(ParallelDecode, TheHasherTakesEveryStretchToTheLast) {
   p->source.reset();
   ASSERT_TRUE(p->kept.flac_md5);
   EXPECT_EQ(p->kept.flac_md5->hashed, 20000u * 8);
-  EXPECT_EQ(p->kept.next_offset, 0u) << "the kept decoder decoded what the hasher left";
+  EXPECT_EQ(p->kept.next_offset(), 0u) << "the kept decoder decoded what the hasher left";
   EXPECT_EQ(parallel_md5(*p), one_decoder_md5(flac));
 }
 
