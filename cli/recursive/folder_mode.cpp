@@ -134,9 +134,16 @@ int run_folders(const CommandLine& cl) {
     facts.bytes_done += item.bytes;
     redraw();
   };
-  const std::size_t delivered = run_in_order(work);
-  const bool interrupted = delivered < items.size();
+  const Result<std::size_t> ran = run_in_order(work);
   progress.erase();
+  if (!ran) {
+    html.reset();
+    if (html_page != nullptr) std::fclose(html_page);
+    std::fprintf(stderr, "wavtwin-cli: %s\n", ran.why().c_str());
+    return exit_trouble;
+  }
+  const std::size_t delivered = *ran;
+  const bool interrupted = delivered < items.size();
 
   // Once the output has failed these are dropped, as every write since.
   const int status = interrupted ? exit_trouble : folder_exit_status(totals);

@@ -159,9 +159,16 @@ int run_verify(const CommandLine& cl) {
     facts.bytes_done += item.bytes;
     redraw();
   };
-  const std::size_t delivered = run_in_order(work);
-  const bool interrupted = delivered < items.size();
+  const Result<std::size_t> ran = run_in_order(work);
   progress.erase();
+  if (!ran) {
+    html.reset();
+    if (html_page != nullptr) std::fclose(html_page);
+    tell(err, ran.why());
+    return exit_trouble;
+  }
+  const std::size_t delivered = *ran;
+  const bool interrupted = delivered < items.size();
 
   const int status = interrupted ? exit_trouble : verify_exit_status(totals);
   if (cl.json) {
