@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
+#include <utility>
 
 namespace wavtwin {
 
@@ -12,22 +12,19 @@ ParallelDecode::ParallelDecode(SoundFile& kept, std::vector<SoundFile*> decoders
       frames_(kept.frames.value_or(0)),
       stretch_frames_(std::max<std::uint64_t>(stretch_frames, overlap_frames)),
       stretches_((frames_ + stretch_frames_ - 1) / stretch_frames_),
-      workers_(decoders.size()),
-      kept_(kept) {
-  for (std::size_t w = 0; w < workers_.size(); ++w) workers_[w].sound = decoders[w];
-  try {
-    if (kept_.flac_md5 && !workers_.empty()) {
-      hashed_ = 0;
-      hashing_ = true;
-      hasher_ = std::thread(&ParallelDecode::hash, this);
-    }
-    for (std::size_t w = 0; w < workers_.size(); ++w) {
-      workers_[w].thread = std::thread(&ParallelDecode::decode, this, w);
-    }
-  } catch (const std::system_error&) {
-    // Fewer threads than decoders: the kept decoder reads alone.
-    stop();
+      decoders_(std::move(decoders)),
+      hashing_(kept.flac_md5 && !decoders_.empty()),
+      slots_(std::max<std::size_t>(2 * decoders_.size(), 1)),
+      kept_(kept),
+      work_({.capacity = slots_.size(), .consumers = hashing_ ? 2u : 1u, .items = stretches_}) {
+  if (decoders_.empty()) {
     alone_ = true;
+    return;
+  }
+  if (hashing_) started_ = work_.start(1, [this](unsigned) { hash(); });
+  if (started_) {
+    started_ =
+        work_.start(static_cast<unsigned>(decoders_.size()), [this](unsigned k) { decode(k); });
   }
 }
 
@@ -38,28 +35,10 @@ std::uint64_t ParallelDecode::frames_in(std::uint64_t index, bool with_overlap) 
   return std::min(stretch_frames_ + (with_overlap ? overlap_frames : 0), frames_ - from);
 }
 
-ParallelDecode::Stretch& ParallelDecode::slot_of(std::uint64_t index) {
-  Worker& worker = workers_[index % workers_.size()];
-  return worker.slots[index / workers_.size() % 2];
-}
-
-void ParallelDecode::decode(std::size_t w) {
-  SoundFile& sound = *workers_[w].sound;
-  for (std::uint64_t index = w; index < stretches_; index += workers_.size()) {
+void ParallelDecode::decode(std::size_t decoder) {
+  SoundFile& sound = *decoders_[decoder];
+  for (std::uint64_t index = decoder; work_.claim_own(index); index += decoders_.size()) {
     Stretch& slot = slot_of(index);
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      // Each worker holds two stretches: the one the run reads or checks,
-      // and the next. The stretch this one replaces must be done with by
-      // the run, and by the hasher, which checks a stretch against the one
-      // before it.
-      const std::uint64_t held = 2 * workers_.size();
-      changed_.wait(lock, [&] {
-        return stopping_ || (index < released_ + held && index + 1 < hashed_ + held);
-      });
-      if (stopping_) return;
-      slot.ready = false;
-    }
     // The last stretch asks for a frame more, as one decoder reading on
     // would: that is where a decoder finds what follows the audio.
     const bool last = index + 1 == stretches_;
@@ -80,31 +59,23 @@ void ParallelDecode::decode(std::size_t w) {
       slot.laid_out.resize(flac_layout_bytes(*kept_.flac_md5, count) + 16);
       to_flac_layout(*kept_.flac_md5, slot.bytes.data(), count, slot.laid_out.data());
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
-    slot.index = index;
-    slot.ready = true;
-    changed_.notify_all();
+    work_.fill(index);
   }
 }
 
 // Each stretch hashed once it is decoded and holds, in order, until one
 // does not. Stretches decoded before the run stopped are still hashed: the
-// kept decoder would only decode them again for the hash.
+// kept decoder would only decode them again for the hash. The hasher is
+// done with a stretch once the next has been checked against it.
 void ParallelDecode::hash() {
   SampleMd5& md5 = *kept_.flac_md5;
   for (std::uint64_t index = 0; index < stretches_; ++index) {
-    const Stretch& slot = slot_of(index);
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || (slot.ready && slot.index == index); });
-      if (!(slot.ready && slot.index == index)) return;
-    }
+    if (work_.await(index, hasher) != Awaited::filled) return;
     if (!stretch_holds(index)) return;
     sample_md5_take_laid_out(md5, index * stretch_frames_ * frame_bytes_,
-                             frames_in(index, false) * frame_bytes_, slot.laid_out.data());
-    const std::lock_guard<std::mutex> lock(mutex_);
-    hashed_ = index + 1;
-    changed_.notify_all();
+                             frames_in(index, false) * frame_bytes_,
+                             slot_of(index).laid_out.data());
+    work_.release(index, hasher);
   }
 }
 
@@ -125,6 +96,7 @@ bool ParallelDecode::stretch_holds(std::uint64_t index) {
 
 Result<std::uint64_t> ParallelDecode::read(std::uint64_t offset, unsigned char* into,
                                            std::uint64_t count) {
+  if (!started_) return started_.failure();
   if (!alone_ && offset != next_) {
     stop();
     alone_ = true;
@@ -142,10 +114,8 @@ Result<std::uint64_t> ParallelDecode::read(std::uint64_t offset, unsigned char* 
   // where one does not, the whole read is the kept decoder's, so that its
   // bytes and its failure are those of one decoder reading in order.
   for (std::uint64_t index = first; index <= last; ++index) {
-    Stretch& slot = slot_of(index);
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return slot.ready && slot.index == index; });
+    if (work_.await(index, run) != Awaited::filled) {
+      return work_.failure().value_or(Failure{"the decoders stopped"});
     }
     if (index < checked_) continue;
     if (!stretch_holds(index)) {
@@ -155,11 +125,7 @@ Result<std::uint64_t> ParallelDecode::read(std::uint64_t offset, unsigned char* 
     }
     checked_ = index + 1;
   }
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    released_ = first;
-  }
-  changed_.notify_all();
+  work_.release(first, run);
   for (std::uint64_t frame = first_frame; frame < end_frame;) {
     const std::uint64_t index = frame / stretch_frames_;
     const std::uint64_t upto = std::min(end_frame, (index + 1) * stretch_frames_);
@@ -194,16 +160,6 @@ Result<std::uint64_t> ParallelDecode::read_alone(std::uint64_t offset, unsigned 
   return n;
 }
 
-void ParallelDecode::stop() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  for (Worker& worker : workers_) {
-    if (worker.thread.joinable()) worker.thread.join();
-  }
-  if (hasher_.joinable()) hasher_.join();
-}
+void ParallelDecode::stop() { work_.join(); }
 
 }  // namespace wavtwin

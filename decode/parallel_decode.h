@@ -19,15 +19,13 @@
 // there, with the run or after it.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "decode/sound_file.h"
 #include "engine/byte_source.h"
+#include "engine/ordered_work.h"
 
 namespace wavtwin {
 
@@ -41,7 +39,7 @@ class ParallelDecode : public ByteSource {
   // frames it declares known); `kept` is read only when the decoders cannot
   // be trusted, or when a read is not where the last one ended. They must
   // outlive this object, and nothing else may read them meanwhile. The
-  // threads start at once.
+  // threads start at once; where one cannot, every read fails and says so.
   ParallelDecode(SoundFile& kept, std::vector<SoundFile*> decoders,
                  std::uint64_t stretch_frames = default_stretch_frames);
   // Stops the threads and waits for them.
@@ -58,24 +56,22 @@ class ParallelDecode : public ByteSource {
   bool went_on_alone() const { return alone_; }
 
  private:
+  // Stretch n is decoded into slot n % slots by decoder n % decoders, so
+  // that each stretch is checked against another decoder's; the run
+  // (consumer 0) and the hasher (consumer 1) take them in order.
   struct Stretch {
     std::vector<unsigned char> bytes;  // its frames and the ones past it
     // Its frames in FLAC's layout, put there by its decoder where the
     // samples are hashed, so that the hasher only hashes.
     std::vector<unsigned char> laid_out;
-    std::uint64_t index = 0;
-    bool ready = false;
     std::optional<Failure> failure;  // after the bytes decoded
   };
-  struct Worker {
-    SoundFile* sound = nullptr;
-    Stretch slots[2];
-    std::thread thread;
-  };
+  static constexpr unsigned run = 0;
+  static constexpr unsigned hasher = 1;
 
-  void decode(std::size_t w);
+  void decode(std::size_t decoder);
   void hash();
-  Stretch& slot_of(std::uint64_t index);
+  Stretch& slot_of(std::uint64_t index) { return slots_[index % slots_.size()]; }
   std::uint64_t frames_in(std::uint64_t index, bool with_overlap) const;
   bool stretch_holds(std::uint64_t index);
   void stop();
@@ -85,18 +81,11 @@ class ParallelDecode : public ByteSource {
   const std::uint64_t frames_;
   const std::uint64_t stretch_frames_;
   const std::uint64_t stretches_;
-  std::vector<Worker> workers_;
-  bool hashing_ = false;  // set before the threads start
-  std::thread hasher_;
-
-  // Shared with the threads, under `mutex_`.
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint64_t released_ = 0;  // the run is done with the stretches before this
-  // The stretches before this one are hashed; the hasher is done with those
-  // before the one before it. With no hasher, every stretch counts as hashed.
-  std::uint64_t hashed_ = UINT64_MAX / 2;
-  bool stopping_ = false;
+  const std::vector<SoundFile*> decoders_;
+  const bool hashing_;
+  // Each decoder holds two stretches: the one the run reads or checks, and
+  // the next.
+  std::vector<Stretch> slots_;
 
   // The run's side only.
   SoundFile& kept_;
@@ -104,6 +93,9 @@ class ParallelDecode : public ByteSource {
   std::uint64_t checked_ = 0;  // the stretches before this one hold
   bool alone_ = false;
   std::vector<unsigned char> skipped_;  // what the kept decoder reads on its way
+
+  OrderedWork work_;  // last: its threads stop before the rest goes
+  Status started_ = Done{};
 };
 
 }  // namespace wavtwin

@@ -9,15 +9,14 @@
 // The bytes, the results and the failures are those of the source.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "engine/byte_source.h"
+#include "engine/ordered_work.h"
 
 namespace wavtwin {
 
@@ -26,7 +25,8 @@ class ReadAhead : public ByteSource {
   // Starts decoding `source` from its first byte, in blocks of about
   // `block_bytes` (whole frames, one at least), `blocks` of them held at
   // most. The source must outlive this object, and nothing else may read
-  // it meanwhile.
+  // it meanwhile. Where the thread cannot start, every read fails and says
+  // so.
   ReadAhead(ByteSource& source, std::uint64_t block_bytes, std::size_t blocks = 8);
   // Stops the thread and waits for it: after this the source's state is
   // free to be closed.
@@ -39,9 +39,12 @@ class ReadAhead : public ByteSource {
   std::uint64_t unit() const override { return inner_.unit(); }
 
  private:
+  // Block n of the thread's reading in slot n % blocks; the last one the
+  // thread reads is empty and keeps the source's last result.
   struct Block {
     std::unique_ptr<unsigned char[]> bytes;
     std::uint64_t size = 0;
+    Result<std::uint64_t> last = std::uint64_t{0};  // 0 at the end, or a Failure
   };
 
   Result<std::uint64_t> read_directly(std::uint64_t offset, unsigned char* into,
@@ -55,20 +58,12 @@ class ReadAhead : public ByteSource {
   std::vector<Block> blocks_;
   const std::size_t half_;  // of the blocks, one at least
 
-  // Shared with the thread, under `mutex_`.
-  std::mutex mutex_;
-  std::condition_variable filled_;  // the run waits on it
-  std::condition_variable room_;    // the thread waits on it
-  std::size_t first_ = 0;           // the oldest decoded block in the ring
-  std::size_t full_ = 0;            // decoded blocks from `first_` on
-  bool stopping_ = false;
-  bool ended_ = false;                             // the thread has had its last result
-  Result<std::uint64_t> last_ = std::uint64_t{0};  // that result: 0 at the end, or a Failure
-
   // The run's side only.
-  std::uint64_t taken_ = 0;  // bytes of the oldest block handed out already
-  std::uint64_t next_ = 0;   // offset of the next byte the thread gives
-  std::thread thread_;
+  std::uint64_t block_ = 0;          // the oldest block not yet handed back
+  std::uint64_t taken_ = 0;          // bytes of it handed out already
+  std::uint64_t next_ = 0;           // offset of the next byte the thread gives
+  std::optional<OrderedWork> work_;  // none: reads go to the source
+  Status started_ = Done{};
 };
 
 }  // namespace wavtwin

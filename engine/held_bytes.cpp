@@ -50,7 +50,7 @@ void queue_ahead(HeldBytes& held) {
   std::uint64_t at = held_end(held) + held.queued;
   while (at < end) {
     const std::uint64_t count = whole_frames(std::min(block_bytes, end - at), unit);
-    held.crew->queue(at, held.memory->bytes() + (at - held.first), count);
+    if (!held.crew->queue(at, held.memory->bytes() + (at - held.first), count)) break;
     at += count;
     held.queued += count;
   }
@@ -141,7 +141,10 @@ Status hold_first_block(HeldBytes& held, ByteSource& source, std::uint64_t lengt
   }
   if (!held.memory) return no_memory();
   if (readers > 0 && held.length > held.memory->capacity()) {
-    held.crew = std::make_unique<ReadCrew>(source, readers);
+    // Each read a block, and one shorter at most where the memory ends.
+    held.crew =
+        std::make_unique<ReadCrew>(source, readers, held.memory->capacity() / block_bytes + 2);
+    if (!held.crew->started()) return held.crew->started().failure();
   }
   return fill_held(held, 0, block_bytes);
 }

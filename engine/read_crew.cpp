@@ -1,7 +1,7 @@
 #include "engine/read_crew.h"
 
 #include <algorithm>
-#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace wavtwin {
@@ -11,50 +11,28 @@ unsigned readers_each(unsigned cores) {
   return std::min(3u, cores / 2);
 }
 
-ReadCrew::ReadCrew(ByteSource& source, unsigned threads) : source_(source) {
-  threads_.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) {
-    try {
-      threads_.emplace_back(&ReadCrew::work, this);
-    } catch (const std::system_error&) {
-      break;  // the threads there are do the reading
-    }
-  }
+ReadCrew::ReadCrew(ByteSource& source, unsigned threads, std::size_t most_queued)
+    : source_(source),
+      reads_(std::max<std::size_t>(most_queued, 1)),
+      work_({.capacity = reads_.size(), .offered = true}) {
+  started_ = work_.start(std::max(threads, 1u), [this](unsigned) { work(); });
 }
 
-ReadCrew::~ReadCrew() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  queued_.notify_all();
-  for (std::thread& t : threads_) t.join();
-}
-
-void ReadCrew::queue(std::uint64_t offset, unsigned char* into, std::uint64_t count) {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    reads_.push_back({offset, into, count, std::nullopt});
-  }
-  queued_.notify_one();
+bool ReadCrew::queue(std::uint64_t offset, unsigned char* into, std::uint64_t count) {
+  if (!started_ || queued_ - taken_ >= reads_.size()) return false;
+  reads_[queued_ % reads_.size()] = {offset, into, count, std::nullopt};
+  if (!work_.offer()) return false;
+  ++queued_;
+  return true;
 }
 
 Result<std::uint64_t> ReadCrew::take() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  Read& oldest = reads_.front();
-  if (threads_.empty() && started_ == 0) {
-    // No reader to wait for.
-    started_ = 1;
-    lock.unlock();
-    Result<std::uint64_t> n = read_whole(oldest);
-    lock.lock();
-    oldest.result.emplace(std::move(n));
-  }
-  done_.wait(lock, [&] { return oldest.result.has_value(); });
+  if (!started_) return started_.failure();
+  if (work_.await(taken_) != Awaited::filled) return work_.failure().value_or(Failure{});
+  Read& oldest = reads_[taken_ % reads_.size()];
   Result<std::uint64_t> n = std::move(*oldest.result);
   const std::uint64_t count = oldest.count;
-  reads_.pop_front();
-  --started_;
+  work_.release(++taken_);
   if (n && *n < count) return Failure{};
   return n;
 }
@@ -74,18 +52,10 @@ Result<std::uint64_t> ReadCrew::read_whole(const Read& read) {
 }
 
 void ReadCrew::work() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    queued_.wait(lock, [this] { return stopping_ || started_ < reads_.size(); });
-    if (stopping_) return;
-    // A deque's elements stay where they are while others are pushed at
-    // its back, and this one is popped only once its result is in.
-    Read& read = reads_[started_++];
-    lock.unlock();
-    Result<std::uint64_t> n = read_whole(read);
-    lock.lock();
-    read.result.emplace(std::move(n));
-    done_.notify_all();
+  while (const std::optional<std::uint64_t> n = work_.claim()) {
+    Read& read = reads_[*n % reads_.size()];
+    read.result.emplace(read_whole(read));
+    work_.fill(*n);
   }
 }
 

@@ -11,15 +11,12 @@
 // several threads: a regular file's.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "engine/byte_source.h"
+#include "engine/ordered_work.h"
 #include "platform/result.h"
 
 namespace wavtwin {
@@ -33,26 +30,30 @@ unsigned readers_each(unsigned cores);
 
 class ReadCrew {
  public:
-  // `threads` readers of `source`, which must outlive the crew. Fewer when
-  // the system has no more to give; reads then happen on the caller's
-  // thread, in `take`.
-  ReadCrew(ByteSource& source, unsigned threads);
+  // `threads` readers (one at least) of `source`, which must outlive the
+  // crew, with room for `most_queued` reads queued and not yet taken.
+  ReadCrew(ByteSource& source, unsigned threads, std::size_t most_queued);
   // Waits for the reads under way and drops the others, so that the memory
   // they were to fill may go once this returns.
-  ~ReadCrew();
+  ~ReadCrew() = default;
   ReadCrew(const ReadCrew&) = delete;
   ReadCrew& operator=(const ReadCrew&) = delete;
 
+  // Whether the readers started; where one could not, the crew reads
+  // nothing and this says why.
+  const Status& started() const { return started_; }
+
   // `count` bytes from `offset` into `into`, which must stay put and be
-  // left alone until the read is taken or the crew is gone.
-  void queue(std::uint64_t offset, unsigned char* into, std::uint64_t count);
+  // left alone until the read is taken or the crew is gone. False, and
+  // nothing queued, when `most_queued` reads wait already.
+  bool queue(std::uint64_t offset, unsigned char* into, std::uint64_t count);
 
   // The oldest read not yet taken, waited for: its count, or the source's
   // Failure, or an empty one where the source ended before the count (the
   // chunk was counted, so it was cut short).
   Result<std::uint64_t> take();
 
-  std::size_t queued() const { return reads_.size(); }
+  std::size_t queued() const { return static_cast<std::size_t>(queued_ - taken_); }
 
  private:
   struct Read {
@@ -66,13 +67,13 @@ class ReadCrew {
   void work();
 
   ByteSource& source_;
-  std::mutex mutex_;
-  std::condition_variable queued_;  // readers wait on it
-  std::condition_variable done_;    // the run waits on it
-  std::deque<Read> reads_;          // queued, not yet taken, oldest first
-  std::size_t started_ = 0;         // of `reads_`, handed to a reader
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  // Read n in slot n % size: written by the run before it is offered, its
+  // result by the reader that claimed it, read by the run once it is filled.
+  std::vector<Read> reads_;
+  std::uint64_t queued_ = 0;  // the run's: reads queued so far
+  std::uint64_t taken_ = 0;   // and taken
+  OrderedWork work_;          // last: its threads stop before the rest goes
+  Status started_ = Done{};
 };
 
 }  // namespace wavtwin

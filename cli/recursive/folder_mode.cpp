@@ -88,12 +88,14 @@ void deliver_pair(FolderRun& run, std::size_t i, PairRun&& result) {
   item_written(u, pair != nullptr, item.bytes);
 }
 
-// The closing lines and the page, once `delivered` items are in; the exit
-// status.
-int end_run(FolderRun& run, std::size_t delivered) {
+// The closing lines and the page, once `ran` tells how many items are in;
+// the exit status.
+int end_run(FolderRun& run, const Result<std::size_t>& ran) {
   ItemsUnderWay& u = run.under_way;
-  const bool interrupted = delivered < run.items.size();
   u.progress.erase();
+  if (!ran) return threads_failed(ran.why());
+  const std::size_t delivered = *ran;
+  const bool interrupted = delivered < run.items.size();
   // Once the output has failed these are dropped, as every write since.
   const int status = interrupted ? exit_trouble : folder_exit_status(run.totals);
   if (run.cl.json) {

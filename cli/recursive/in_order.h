@@ -7,26 +7,26 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "cli/recursive/pair_run.h"
+#include "engine/ordered_work.h"
+#include "platform/result.h"
 
 namespace wavtwin {
 
-template <typename Result>
+template <typename Item>
 struct InOrderWorkOf {
   std::size_t count = 0;
   unsigned jobs = 1;
   std::size_t ahead = 16;
-  std::function<Result(std::size_t)> work;             // on a worker thread
-  std::function<void(std::size_t, Result&&)> deliver;  // on the calling thread
-  // Asked by the threads before each item: once true, they take no more.
+  std::function<Item(std::size_t)> work;             // on a worker thread
+  std::function<void(std::size_t, Item&&)> deliver;  // on the calling thread
+  // Asked by the threads before each item, and by the calling thread while
+  // it waits: once true, no item is taken.
   std::function<bool()> stop = [] { return false; };
   // Called on the calling thread at least every `tick_every` while waiting.
   std::function<void()> tick = [] {};
@@ -37,67 +37,48 @@ struct InOrderWorkOf {
 using InOrderWork = InOrderWorkOf<PairRun>;
 
 // Returns how many items were delivered: all of them unless stop() turned
-// true, in which case every item that was started has been delivered.
-template <typename Result>
-std::size_t run_in_order(const InOrderWorkOf<Result>& w) {
-  std::mutex mutex;
-  std::condition_variable item_done;
-  std::condition_variable delivered;
-  std::size_t next_to_take = 0;
-  std::size_t next_to_deliver = 0;
-  std::map<std::size_t, Result> done;
-  unsigned running = std::max(
-      1u, std::min<unsigned>(w.jobs, static_cast<unsigned>(std::max<std::size_t>(w.count, 1))));
-
-  const auto worker = [&] {
-    std::unique_lock lock(mutex);
+// true, in which case every item that was started has been delivered. A
+// Failure where a thread could not start or a work threw: what was under
+// way is waited for and dropped.
+template <typename Item>
+Result<std::size_t> run_in_order(const InOrderWorkOf<Item>& w) {
+  const std::size_t ahead = std::max<std::size_t>(w.ahead, 1);
+  std::vector<std::optional<Item>> slots(ahead);
+  OrderedWork work({.capacity = ahead, .items = w.count});
+  const auto jobs =
+      static_cast<unsigned>(std::clamp<std::size_t>(w.jobs, 1, std::max<std::size_t>(w.count, 1)));
+  const Status started = work.start(jobs, [&](unsigned) {
     for (;;) {
-      // The stop flag is set from a signal handler, which cannot notify;
-      // waiting in steps keeps a stopped worker from waiting for ever.
-      while (next_to_take < w.count && next_to_take >= next_to_deliver + w.ahead && !w.stop()) {
-        delivered.wait_for(lock, w.tick_every);
-      }
-      if (next_to_take >= w.count || w.stop()) break;
-      const std::size_t i = next_to_take++;
-      lock.unlock();
-      Result result = w.work(i);
-      lock.lock();
-      done.emplace(i, std::move(result));
-      item_done.notify_one();
+      // The stop flag is set from a signal handler, which cannot wake
+      // anyone; the calling thread asks it too while it waits.
+      if (w.stop()) return work.close();
+      const std::optional<std::size_t> i = work.claim();
+      if (!i) return;
+      slots[*i % ahead].emplace(w.work(*i));
+      work.fill(*i);
     }
-    --running;
-    item_done.notify_one();
-  };
+  });
+  if (!started) return started.failure();
 
-  std::vector<std::thread> threads;
-  const unsigned thread_count = running;
-  for (unsigned k = 0; k < thread_count; ++k) threads.emplace_back(worker);
-
-  {
-    std::unique_lock lock(mutex);
-    while (next_to_deliver < w.count) {
-      const auto next = done.find(next_to_deliver);
-      if (next != done.end()) {
-        Result result = std::move(next->second);
-        done.erase(next);
-        const std::size_t i = next_to_deliver;
-        lock.unlock();
-        w.deliver(i, std::move(result));
-        lock.lock();
-        ++next_to_deliver;
-        delivered.notify_all();
-        continue;
-      }
-      // Every item taken is delivered before the end; none is left behind.
-      if (running == 0 && next_to_deliver >= next_to_take) break;
-      item_done.wait_for(lock, w.tick_every);
-      lock.unlock();
+  std::size_t delivered = 0;
+  while (delivered < w.count) {
+    const Awaited next = work.await_for(delivered, w.tick_every);
+    if (next == Awaited::none) break;  // every item taken has been delivered
+    if (next == Awaited::stopped) return work.failure().value_or(Failure{});
+    if (next == Awaited::timed_out) {
+      if (w.stop()) work.close();
       w.tick();
-      lock.lock();
+      continue;
     }
+    std::optional<Item>& slot = slots[delivered % ahead];
+    Item item = std::move(*slot);
+    slot.reset();
+    w.deliver(delivered, std::move(item));
+    work.release(++delivered);
+    if (w.stop()) work.close();
   }
-  for (std::thread& t : threads) t.join();
-  return next_to_deliver;
+  work.join();
+  return delivered;
 }
 
 }  // namespace wavtwin

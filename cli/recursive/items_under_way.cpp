@@ -1,5 +1,7 @@
 #include "cli/recursive/items_under_way.h"
 
+#include <cstdio>
+
 namespace wavtwin {
 
 void redraw(ItemsUnderWay& run) {
@@ -25,6 +27,11 @@ bool output_ended(ItemsUnderWay& run) {
   if (!run.out.failed()) return true;
   tell_write_error(run.out.error());
   return false;
+}
+
+int threads_failed(const std::string& why) {
+  std::fprintf(stderr, "wavtwin-cli: %s\n", why.c_str());
+  return exit_trouble;
 }
 
 }  // namespace wavtwin

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -66,6 +67,10 @@ void item_written(ItemsUnderWay& run, bool counted, std::uint64_t bytes);
 // The end of standard output: flushed; false once a failed write has been
 // told, as every write since it was dropped.
 bool output_ended(ItemsUnderWay& run);
+
+// A run whose threads could not all start: its reason on standard error,
+// and exit_trouble. The page, if any, is left as it stands.
+int threads_failed(const std::string& why);
 
 // The end of standard output, then of the page: `status`, or exit_trouble
 // once a failed write has been told. A page whose counts are never known,

@@ -108,12 +108,14 @@ void deliver_check(VerifyRun& run, std::size_t i, FileCheck&& check) {
   item_written(u, is_file(item), item.bytes);
 }
 
-// The closing lines and the page, once `delivered` files are in; the exit
-// status.
-int end_run(VerifyRun& run, std::size_t delivered) {
+// The closing lines and the page, once `ran` tells how many files are in;
+// the exit status.
+int end_run(VerifyRun& run, const Result<std::size_t>& ran) {
   ItemsUnderWay& u = run.under_way;
-  const bool interrupted = delivered < run.items.size();
   u.progress.erase();
+  if (!ran) return threads_failed(ran.why());
+  const std::size_t delivered = *ran;
+  const bool interrupted = delivered < run.items.size();
   const int status = interrupted ? exit_trouble : verify_exit_status(run.totals);
   if (run.cl.json) {
     u.out.put_line(verify_json_closing(run.totals, interrupted, status));

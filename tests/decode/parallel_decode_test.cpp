@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "decode/decoded_bytes.h"
+#include "decode/decoded_run.h"
 #include "decode/sound_file.h"
 #include "tests/decode/audio_tools.h"
 #include "tests/support/wav_fixture.h"
@@ -267,6 +268,50 @@ TEST(ParallelDecode, ASeekTableThatLiesChangesNothing) {
     const auto p = parallel(path, 2, stretch);
     EXPECT_TRUE(read_all(*p->source, 4096) == expected);
     EXPECT_EQ(parallel_md5(*p), one_decoder_md5(path));
+  }
+}
+
+// Where the hasher or a decoder cannot start, the reads fail and say so
+// (the run ends with that message) and nothing waits for the threads that
+// did start.
+TEST(ParallelDecode, AThreadThatCannotStartFailsTheReads) {
+  TempDir dir;
+  const std::string flac = flac_of(dir, "noise", noise_pcm(2, 16, 5000));
+  for (const unsigned started : {0u, 1u, 2u}) {
+    fail_thread_starts_after(started);
+    const auto p = parallel(flac, 3, 1000);
+    fail_thread_starts_after(std::nullopt);
+    const Reading got = read_all(*p->source, 4096);
+    EXPECT_TRUE(got.bytes.empty()) << started;
+    EXPECT_NE(got.failure.find("a thread could not be started"), std::string::npos)
+        << started << ": " << got.failure;
+  }
+}
+
+// The decoded run of a FLAC against its WAV when no thread can be had,
+// decoded on several (8 cores) or read ahead on one (1 core): the run ends
+// with the load-error box for the FLAC and the reason.
+TEST(ParallelDecode, TheRunWithoutThreadsEndsWithTheReason) {
+  TempDir dir;
+  const Pcm pcm = noise_pcm(2, 16, 300000);
+  const std::string flac = flac_of(dir, "noise", pcm);
+  const std::string wav = (dir.path() / "noise.wav").string();
+  for (const unsigned cores : {8u, 1u}) {
+    struct : RunSink {
+      void refused(const RunRefused& e) override {
+        which = e.which;
+        detail = e.detail;
+      }
+      int which = 0;
+      std::string detail;
+    } sink;
+    fail_thread_starts_after(0);
+    const RunResult result = run_decoded_comparison(flac, wav, sink, nullptr, cores);
+    fail_thread_starts_after(std::nullopt);
+    EXPECT_FALSE(result.summarised) << cores;
+    EXPECT_EQ(sink.which, 1) << cores;
+    EXPECT_NE(sink.detail.find("a thread could not be started"), std::string::npos)
+        << cores << ": " << sink.detail;
   }
 }
 

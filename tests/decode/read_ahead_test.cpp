@@ -248,5 +248,22 @@ TEST(ReadAhead, StopsWhereverItIsWhenDestroyed) {
   EXPECT_LT(stream.furthest.load(), stream.bytes.size());
 }
 
+// With no thread to be had, every read in order fails and says why, and
+// the source is never read behind the run's back.
+TEST(ReadAhead, AThreadThatCannotStartFailsTheReads) {
+  DecodedInMemory stream;
+  stream.bytes = counting_bytes(400);
+  fail_thread_starts_after(0);
+  ReadAhead ahead(stream, 16, 4);
+  fail_thread_starts_after(std::nullopt);
+  unsigned char into[48];
+  for (int i = 0; i < 2; ++i) {
+    std::string why;
+    EXPECT_EQ(read_counted(ahead, 0, into, sizeof into, &why), -1);
+    EXPECT_NE(why.find("a thread could not be started"), std::string::npos) << why;
+  }
+  EXPECT_EQ(stream.reads.load(), 0);
+}
+
 }  // namespace
 }  // namespace wavtwin

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -478,6 +479,12 @@ TEST(LoadSamples, FilesLargerThanTheMemoryAllowedAreComparedToTheirEnd) {
   const pid_t child = fork();
   if (child == 0) {
     set_read_block_bytes(0);  // the usual blocks, also in the suite of tiny ones
+    // The readers' stacks are address space too; at the system's 8 MiB each
+    // they would not fit, and the run would end for want of threads.
+    pthread_attr_t small_stacks;
+    pthread_attr_init(&small_stacks);
+    pthread_attr_setstacksize(&small_stacks, 256 << 10);
+    pthread_setattr_default_np(&small_stacks);
     RecordingWindow window;
     const long limit = address_space_bytes() + (16L << 20);
     const rlimit cap{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};

@@ -1,7 +1,7 @@
 // A crew's reads are taken in the order they were queued, each with its
-// source's result, whether readers ran them or, with no thread to be had,
-// the taker did; and a crew let go with reads still queued is done with the
-// memory they were to fill once it is gone.
+// source's result; no more are queued than it has room for; a crew let go
+// with reads still queued is done with the memory they were to fill once it
+// is gone; and a crew whose readers cannot start says so at every take.
 
 #include "engine/read_crew.h"
 
@@ -36,18 +36,21 @@ TEST_P(CrewOf, GivesEachReadInTheOrderQueuedWithItsResult) {
   CountingBytes source;
   source.length = 5000;
   source.bad_from = 3000;
-  ReadCrew crew(source, GetParam());
+  ReadCrew crew(source, GetParam(), 4);
   std::vector<unsigned char> memory(6000, 0xEE);
   // Two reads in order, one that fails, and one at an earlier offset.
-  crew.queue(0, memory.data(), 1000);
-  crew.queue(1000, memory.data() + 1000, 1000);
-  crew.queue(2500, memory.data() + 2500, 1000);
-  crew.queue(200, memory.data() + 4000, 2000);
+  EXPECT_TRUE(crew.queue(0, memory.data(), 1000));
+  EXPECT_TRUE(crew.queue(1000, memory.data() + 1000, 1000));
+  EXPECT_TRUE(crew.queue(2500, memory.data() + 2500, 1000));
+  EXPECT_TRUE(crew.queue(200, memory.data() + 4000, 2000));
   EXPECT_EQ(crew.queued(), 4u);
+  EXPECT_FALSE(crew.queue(0, memory.data(), 1));  // no room for a fifth
 
   const Result<std::uint64_t> first = crew.take();
   ASSERT_TRUE(first);
   EXPECT_EQ(*first, 1000u);
+  EXPECT_TRUE(crew.queue(2990, memory.data() + 2000, 10));  // room again, taken last
+  EXPECT_EQ(crew.queued(), 4u);
   const Result<std::uint64_t> second = crew.take();
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, 1000u);
@@ -61,13 +64,15 @@ TEST_P(CrewOf, GivesEachReadInTheOrderQueuedWithItsResult) {
   ASSERT_TRUE(read_back);  // an earlier offset is read as asked
   EXPECT_EQ(memory[4000], static_cast<unsigned char>(200));
   EXPECT_EQ(memory[5999], static_cast<unsigned char>(2199));
+  ASSERT_TRUE(crew.take());
+  EXPECT_EQ(memory[2000], static_cast<unsigned char>(2990));
   EXPECT_EQ(crew.queued(), 0u);
 
   // A read that reaches past the end of the source is cut short: a failure
   // without words, since the chunk was counted.
   CountingBytes short_source;
   short_source.length = 1500;
-  ReadCrew short_crew(short_source, GetParam());
+  ReadCrew short_crew(short_source, GetParam(), 1);
   short_crew.queue(1000, memory.data(), 1000);
   const Result<std::uint64_t> cut = short_crew.take();
   ASSERT_FALSE(cut);
@@ -78,7 +83,7 @@ TEST_P(CrewOf, LetGoWithReadsQueuedLeavesTheirMemoryAlone) {
   CountingBytes source;
   auto memory = std::make_unique<unsigned char[]>(source.length);
   {
-    ReadCrew crew(source, GetParam());
+    ReadCrew crew(source, GetParam(), source.length / 4096);
     for (std::uint64_t at = 0; at < source.length; at += 4096) {
       crew.queue(at, memory.get() + at, 4096);
     }
@@ -89,6 +94,21 @@ TEST_P(CrewOf, LetGoWithReadsQueuedLeavesTheirMemoryAlone) {
   memory.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, CrewOf, testing::Values(0u, 1u, 3u));
+INSTANTIATE_TEST_SUITE_P(Readers, CrewOf, testing::Values(1u, 3u));
+
+TEST(ReadCrew, ReadersThatCannotStartFailEveryTake) {
+  for (const unsigned started : {0u, 2u}) {
+    fail_thread_starts_after(started);
+    CountingBytes source;
+    std::vector<unsigned char> memory(100);
+    ReadCrew crew(source, 3, 4);
+    fail_thread_starts_after(std::nullopt);
+    ASSERT_FALSE(crew.started());
+    EXPECT_FALSE(crew.queue(0, memory.data(), 100));
+    const Result<std::uint64_t> taken = crew.take();
+    ASSERT_FALSE(taken);
+    EXPECT_NE(taken.why().find("a thread could not be started"), std::string::npos);
+  }
+}
 
 }  // namespace

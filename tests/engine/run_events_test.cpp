@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/comparison_run.h"
+#include "engine/held_bytes.h"
+#include "engine/ordered_work.h"
 #include "tests/support/wav_fixture.h"
 
 using namespace wavtwin;
@@ -122,6 +124,30 @@ TEST(RunEvents, EqualFramesTellNothing) {
     run_comparison(a, a, sink);
     EXPECT_EQ(sink.events.size(), 8u) << frames;
   }
+}
+
+// A file large enough to be read ahead by a crew of threads, on a machine
+// that gives none: the run ends with the load-error box for that file and
+// the reason, with no hang.
+TEST(RunEvents, ThreadsThatCannotStartEndTheRunWithTheReason) {
+  TempDir dir;
+  const std::string a = dir.write("a.wav", stereo16(noise(200000, 4)));
+  const std::uint64_t saved = set_read_block_bytes(4096);
+  struct : RunSink {
+    void refused(const RunRefused& e) override {
+      which = e.which;
+      detail = e.detail;
+    }
+    int which = 0;
+    std::string detail;
+  } sink;
+  fail_thread_starts_after(0);
+  const RunResult result = run_comparison(a, a, sink, nullptr, 8);
+  fail_thread_starts_after(std::nullopt);
+  set_read_block_bytes(saved);
+  EXPECT_FALSE(result.summarised);
+  EXPECT_EQ(sink.which, 1);
+  EXPECT_NE(sink.detail.find("a thread could not be started"), std::string::npos) << sink.detail;
 }
 
 }  // namespace

@@ -5,17 +5,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
+#include "cli/command_line.h"
 #include "cli/recursive/folder_items.h"
 #include "cli/recursive/folder_lines.h"
+#include "cli/recursive/folder_mode.h"
 #include "cli/recursive/folder_progress_text.h"
 #include "cli/recursive/in_order.h"
 #include "cli/recursive/shown_name.h"
 #include "cli/recursive/tree_walk.h"
 #include "tests/support/host.h"
+#include "tests/support/wav_fixture.h"
 
 using namespace wavtwin;
 
@@ -244,7 +249,9 @@ TEST(InOrder, DeliversInOrderWithBoundedLead) {
     std::lock_guard lock(mutex);
     delivered_up_to = i + 1;
   };
-  EXPECT_EQ(run_in_order(w), count);
+  const Result<std::size_t> delivered = run_in_order(w);
+  ASSERT_TRUE(delivered);
+  EXPECT_EQ(*delivered, count);
   ASSERT_EQ(order.size(), count);
   for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(order[i], i);
   EXPECT_LT(worst_lead, w.ahead);
@@ -269,7 +276,9 @@ TEST(InOrder, StopDeliversEveryItemStartedAndNoMore) {
     if (++delivered == 20) stop = true;
   };
   w.stop = [&] { return stop.load(); };
-  const std::size_t result = run_in_order(w);
+  const Result<std::size_t> ran = run_in_order(w);
+  ASSERT_TRUE(ran);
+  const std::size_t result = *ran;
   EXPECT_EQ(result, delivered);
   EXPECT_EQ(result, started.load());
   EXPECT_GE(result, 20u);
@@ -282,10 +291,76 @@ TEST(InOrder, NoItemsAndMoreThreadsThanItems) {
   w.work = [](std::size_t) { return PairRun{}; };
   std::size_t calls = 0;
   w.deliver = [&](std::size_t, PairRun&&) { ++calls; };
-  EXPECT_EQ(run_in_order(w), 0u);
+  const Result<std::size_t> none = run_in_order(w);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(*none, 0u);
   w.count = 2;
-  EXPECT_EQ(run_in_order(w), 2u);
+  const Result<std::size_t> two = run_in_order(w);
+  ASSERT_TRUE(two);
+  EXPECT_EQ(*two, 2u);
   EXPECT_EQ(calls, 2u);
+}
+
+// A thread that cannot start, after none or some of the others did, and a
+// work that throws: the run returns the reason, with nothing left running
+// and nothing delivered past the failure.
+TEST(InOrder, AThreadThatCannotStartOrAWorkThatThrowsEndsTheRunWithItsReason) {
+  for (const unsigned started : {0u, 2u}) {
+    fail_thread_starts_after(started);
+    std::size_t delivered = 0;
+    InOrderWork w;
+    w.count = 50;
+    w.jobs = 4;
+    w.work = [](std::size_t) { return PairRun{}; };
+    w.deliver = [&](std::size_t, PairRun&&) { ++delivered; };
+    const Result<std::size_t> ran = run_in_order(w);
+    fail_thread_starts_after(std::nullopt);
+    ASSERT_FALSE(ran) << started;
+    EXPECT_NE(ran.why().find("a thread could not be started"), std::string::npos) << ran.why();
+    EXPECT_EQ(delivered, 0u);
+  }
+  std::size_t delivered = 0;
+  InOrderWork w;
+  w.count = 50;
+  w.jobs = 3;
+  w.work = [](std::size_t i) {
+    if (i == 9) throw std::runtime_error("out of memory");
+    return PairRun{};
+  };
+  w.deliver = [&](std::size_t i, PairRun&&) {
+    EXPECT_EQ(i, delivered);
+    ++delivered;
+  };
+  const Result<std::size_t> ran = run_in_order(w);
+  ASSERT_FALSE(ran);
+  EXPECT_EQ(ran.why(), "out of memory");
+  EXPECT_LE(delivered, 9u);
+}
+
+// The whole of folder mode when no thread can be had: a message on
+// standard error and the trouble status, no hang and no end by terminate.
+TEST(InOrder, FolderModeWithoutThreadsSaysSoAndEnds) {
+  TempDir dir;
+  for (const char* side : {"a", "b"}) {
+    std::filesystem::create_directories(dir.path() / side);
+    for (const char* name : {"1.wav", "2.wav", "3.wav"}) {
+      dir.write(std::string(side) + "/" + name, stereo16(noise(50, 4)));
+    }
+  }
+  CommandLine cl;
+  cl.action = CommandLine::Action::compare;
+  cl.recursive = true;
+  cl.progress = false;
+  cl.file1 = (dir.path() / "a").string();
+  cl.file2 = (dir.path() / "b").string();
+  cl.jobs = 2;
+  fail_thread_starts_after(1);
+  testing::internal::CaptureStderr();
+  const int status = run_folders(cl);
+  const std::string err = testing::internal::GetCapturedStderr();
+  fail_thread_starts_after(std::nullopt);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("wavtwin-cli: a thread could not be started"), std::string::npos) << err;
 }
 
 TEST(ProgressText, CountsBytesAndTimeLeft) {

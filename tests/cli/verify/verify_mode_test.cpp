@@ -3,6 +3,8 @@
 // wrong in its own way: the lines and their order, the exit statuses, the
 // JSON against its schema, the HTML's problems first, and fingerprints held
 // to metaflac's.
+#include "cli/verify/verify_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "cli/command_line.h"
+#include "engine/ordered_work.h"
 #include "tests/decode/audio_tools.h"
 #include "tests/report/json_schema.h"
 #include "tests/support/host.h"
@@ -394,6 +398,27 @@ TEST(Fingerprint, OfAFlacIsItsComputedValueAndAStoredOneThatDiffersIsSaid) {
   EXPECT_EQ(r.err, "wavtwin-cli: " + wrong + ": its STREAMINFO MD5 " + stored_wrong +
                        " differs from its samples' " + md5 + "\n");
   EXPECT_EQ(r.exit_status, 1);
+}
+
+// --verify on a machine that gives no thread: the reason on standard
+// error and the trouble status, with no hang and no end by terminate.
+TEST(VerifyMode, WithoutThreadsSaysSoAndEnds) {
+  using namespace wavtwin;
+  const TempDir dir;
+  const std::string wav = write_plain_wav(dir, "m.wav", noise_pcm(2, 16, 3000, 44100, 1));
+  CommandLine cl;
+  cl.action = CommandLine::Action::compare;
+  cl.verify = true;
+  cl.progress = false;
+  cl.paths = {wav, wav};
+  cl.jobs = 2;
+  fail_thread_starts_after(1);
+  testing::internal::CaptureStderr();
+  const int status = run_verify(cl);
+  const std::string err = testing::internal::GetCapturedStderr();
+  fail_thread_starts_after(std::nullopt);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("wavtwin-cli: a thread could not be started"), std::string::npos) << err;
 }
 
 }  // namespace
