@@ -3,7 +3,6 @@
 #include <FLAC/stream_decoder.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -13,7 +12,6 @@ namespace {
 
 struct Scan {
   const PlatformFile* file = nullptr;
-  const std::vector<unsigned char>* bytes = nullptr;
   std::uint64_t at = 0;
   std::uint64_t size = 0;
   bool read_failed = false;
@@ -28,21 +26,14 @@ struct Scan {
   bool info_found = false;
 };
 
-// A pass over a regular file, read through `file` (its offset left alone),
-// or over a pipe's spooled bytes.
+// A pass over a regular file (or a pipe's spool), read through `file`, its
+// offset left alone.
 Result<Scan> scan_over(const PlatformFile& file) {
   const Result<FileStamp> stamp = file_stamp(file);
   if (!stamp) return stamp.failure();
   Scan s;
   s.file = &file;
   s.size = stamp->size;
-  return s;
-}
-
-Scan scan_over(const std::vector<unsigned char>& bytes) {
-  Scan s;
-  s.bytes = &bytes;
-  s.size = bytes.size();
   return s;
 }
 
@@ -53,10 +44,7 @@ FLAC__StreamDecoderReadStatus read_bytes(const FLAC__StreamDecoder*, FLAC__byte 
   Scan& s = scan_of(data);
   const std::uint64_t want = std::min<std::uint64_t>(*count, s.size - std::min(s.at, s.size));
   std::int64_t got = 0;
-  if (s.bytes != nullptr) {
-    std::memcpy(buffer, s.bytes->data() + s.at, want);
-    got = static_cast<std::int64_t>(want);
-  } else if (want > 0) {
+  if (want > 0) {
     got = read_at(*s.file, s.at, buffer, want);
     if (got < 0) {
       s.read_failed = true;
@@ -140,10 +128,6 @@ Result<Decoder> start_decoder(Scan& s, FLAC__StreamDecoderWriteCallback write,
 std::size_t peek(const Scan& s, std::uint64_t at, unsigned char* into, std::size_t count) {
   if (at >= s.size) return 0;
   const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, s.size - at));
-  if (s.bytes != nullptr) {
-    std::memcpy(into, s.bytes->data() + at, n);
-    return n;
-  }
   const std::int64_t got = read_at(*s.file, at, into, n);
   return got < 0 ? 0 : static_cast<std::size_t>(got);
 }
@@ -283,21 +267,10 @@ Result<FlacStreamInfo> flac_stream_info(const PlatformFile& file) {
   return run_stream_info(*s);
 }
 
-Result<FlacStreamInfo> flac_stream_info(const std::vector<unsigned char>& bytes) {
-  Scan s = scan_over(bytes);
-  return run_stream_info(s);
-}
-
 Result<std::uint64_t> flac_frames_past_length(const PlatformFile& file, std::uint64_t declared) {
   Result<Scan> s = scan_over(file);
   if (!s) return s.failure();
   return run_past(*s, declared);
-}
-
-Result<std::uint64_t> flac_frames_past_length(const std::vector<unsigned char>& bytes,
-                                              std::uint64_t declared) {
-  Scan s = scan_over(bytes);
-  return run_past(s, declared);
 }
 
 Result<FlacPass> flac_pass(const PlatformFile& file) {
@@ -306,15 +279,6 @@ Result<FlacPass> flac_pass(const PlatformFile& file) {
   return run_pass(*s);
 }
 
-Result<FlacPass> flac_pass(const std::vector<unsigned char>& bytes) {
-  Scan s = scan_over(bytes);
-  return run_pass(s);
-}
-
 Result<FlacScan> flac_scan(const PlatformFile& file) { return unless_damaged(flac_pass(file)); }
-
-Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes) {
-  return unless_damaged(flac_pass(bytes));
-}
 
 }  // namespace wavtwin
