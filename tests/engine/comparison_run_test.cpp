@@ -335,9 +335,10 @@ struct HeldAtTheWalk : RunSink {
 // file is, a stretch at a time, counted by what its header declares: the
 // run is the run over the files it carries, in 12 channels and in 2. A pipe
 // that ends before its header's count is a read that fails. One whose
-// header does not know its length (ffmpeg's 0xffffffff, sox's 0x7ffff000)
-// is spooled, and held from its spool as a file is: the run over the file
-// of the same bytes, whatever arrives, a frame cut in two included.
+// header does not know its length (ffmpeg's 0xffffffff, sox's 0x7ffff000
+// rounded down to whole frames) is spooled, and held from its spool as a
+// file is: the run over the file of the same bytes, whatever arrives, a
+// frame cut in two included.
 // Blocks of 4 KiB make the room small, so that 2 MiB are far more than it.
 TEST(ComparisonRun, APipeIsHeldAStretchAtATimeAsItsHeaderCountsIt) {
   TempDir dir;
@@ -390,7 +391,7 @@ TEST(ComparisonRun, APipeIsHeldAStretchAtATimeAsItsHeaderCountsIt) {
     } cases[] = {
         {"cut_short", slice(wav_bytes(wav(b)), 0, three_quarters), true},
         {"ffmpeg_not_known", wav_bytes(wav(b, 0xffffffff)), false},
-        {"sox_not_known", wav_bytes(wav(b, 0x7ffff000)), false},
+        {"sox_not_known", wav_bytes(wav(b, 0x7ffff000 - 0x7ffff000 % fb)), false},
         {"not_known_cut_in_a_frame", slice(wav_bytes(wav(b, 0xffffffff)), 0, three_quarters + 1),
          false},
     };

@@ -178,6 +178,30 @@ TEST(Pipes, carry_a_file_that_sox_decodes_on_the_fly) {
   EXPECT_EQ(decoded.err, "");
 }
 
+// sox sends a stream it cannot count with the mark 0x7ffff000 rounded down
+// to whole frames (of 24 bytes here) for its length: a pipe whose header
+// does not know its length, more than a run holds of it at once.
+TEST(Pipes, carry_what_sox_writes_without_knowing_the_length) {
+  if (run_process({"/bin/sh", "-c", "command -v sox"}).exit_status != 0) {
+    GTEST_SKIP() << "sox is not installed (scripts/install-deps installs it)";
+  }
+  TempDir dir;
+  const Bytes a = noise(300000, 24, 12);
+  const auto twelve = [](const Bytes& samples) {
+    return WavFixture{.channels = 12, .bits_per_sample = 16, .samples = samples};
+  };
+  const std::string original = dir.write("original.wav", twelve(a));
+  const std::string copy = dir.write(
+      "copy.wav", twelve(cat({slice(a, 0, 24 * 250000), slice(a, 24 * 250100, a.size())})));
+  const ProcessResult direct = cli(original, copy);
+  ASSERT_EQ(direct.exit_status, 1);
+  const ProcessResult piped =
+      through_bash(R"("$0" <(sox -V1 --ignore-length "$1" -t wavpcm -) "$2")", original, copy);
+  EXPECT_EQ(piped.exit_status, 1) << piped.err;
+  EXPECT_EQ(piped.out, direct.out);
+  EXPECT_EQ(piped.err, "");
+}
+
 // A pipe that must be read again (one whose header does not know its
 // length, and any with -a) is spooled into the temporary folder and nothing
 // of it stays there, however the run ends: to its summary, with Ctrl-C
