@@ -66,21 +66,10 @@ FlacByteStream flac_stream_over(const PlatformFile& file, std::uint64_t size) {
   return s;
 }
 
-FlacByteStream flac_stream_over(const std::vector<unsigned char>& bytes) {
-  FlacByteStream s;
-  s.bytes = &bytes;
-  s.size = bytes.size();
-  return s;
-}
-
 std::int64_t flac_file_bytes(const FlacByteStream& s, std::uint64_t offset, unsigned char* into,
                              std::uint64_t count) {
   const std::uint64_t want = std::min(count, s.size - std::min(offset, s.size));
   if (want == 0) return 0;
-  if (s.bytes != nullptr) {
-    std::memcpy(into, s.bytes->data() + offset, want);
-    return static_cast<std::int64_t>(want);
-  }
   return read_at(*s.file, offset, into, want);
 }
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/file.h"
 #include "platform/result.h"
@@ -23,10 +22,9 @@ namespace wavtwin {
 // come with it.
 struct FlacByteStream {
   const PlatformFile* file = nullptr;
-  const std::vector<unsigned char>* bytes = nullptr;  // read in place of the file
   std::span<const unsigned char> head;
   std::uint64_t from = 0;
-  std::uint64_t size = 0;  // of the file or the bytes
+  std::uint64_t size = 0;  // of the file
   std::uint64_t at = 0;    // in what the decoder reads: the head, then the file from `from`
   bool read_failed = false;
   std::string read_why;  // the system's text, once a read has failed
@@ -35,9 +33,8 @@ struct FlacByteStream {
 };
 
 FlacByteStream flac_stream_over(const PlatformFile& file, std::uint64_t size);
-FlacByteStream flac_stream_over(const std::vector<unsigned char>& bytes);
 
-// Up to `count` bytes of the file (or the bytes) from `offset`: the count
+// Up to `count` bytes of the file from `offset`: the count
 // read, 0 at the end, -1 when the read fails.
 std::int64_t flac_file_bytes(const FlacByteStream& stream, std::uint64_t offset,
                              unsigned char* into, std::uint64_t count);

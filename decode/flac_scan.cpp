@@ -32,12 +32,6 @@ Result<Scan> scan_over(const PlatformFile& file) {
   return s;
 }
 
-Scan scan_over(const std::vector<unsigned char>& bytes) {
-  Scan s;
-  s.stream = flac_stream_over(bytes);
-  return s;
-}
-
 Scan& scan_of(void* data) { return flac_pass_of<Scan>(data); }
 
 FLAC__StreamDecoderWriteStatus keep_nothing(const FLAC__StreamDecoder* decoder,
@@ -198,21 +192,10 @@ Result<FlacStreamInfo> flac_stream_info(const PlatformFile& file) {
   return run_stream_info(*s);
 }
 
-Result<FlacStreamInfo> flac_stream_info(const std::vector<unsigned char>& bytes) {
-  Scan s = scan_over(bytes);
-  return run_stream_info(s);
-}
-
 Result<std::uint64_t> flac_frames_past_length(const PlatformFile& file, std::uint64_t declared) {
   Result<Scan> s = scan_over(file);
   if (!s) return s.failure();
   return run_past(*s, declared);
-}
-
-Result<std::uint64_t> flac_frames_past_length(const std::vector<unsigned char>& bytes,
-                                              std::uint64_t declared) {
-  Scan s = scan_over(bytes);
-  return run_past(s, declared);
 }
 
 Result<FlacPass> flac_pass(const PlatformFile& file) {
@@ -221,15 +204,6 @@ Result<FlacPass> flac_pass(const PlatformFile& file) {
   return run_pass(*s);
 }
 
-Result<FlacPass> flac_pass(const std::vector<unsigned char>& bytes) {
-  Scan s = scan_over(bytes);
-  return run_pass(s);
-}
-
 Result<FlacScan> flac_scan(const PlatformFile& file) { return unless_damaged(flac_pass(file)); }
-
-Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes) {
-  return unless_damaged(flac_pass(bytes));
-}
 
 }  // namespace wavtwin

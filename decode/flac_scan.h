@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/file.h"
 #include "platform/result.h"
@@ -25,15 +24,14 @@ struct FlacScan {
   std::uint64_t trailing_bytes() const { return size - audio_end; }
 };
 
-// A regular file read through `file` (its offset left alone), or a pipe's
-// spooled bytes. A Failure when no audio frame decodes after a sync was
+// A regular file (or a pipe's spool) read through `file`, its offset left
+// alone. A Failure when no audio frame decodes after a sync was
 // lost, when frames decode again after it (a sync lost between frames),
 // with the decoder's words, or when the bytes after the last audio frame
 // begin as a frame does (a frame cut short or failing its CRC-16). A file
 // of no audio frame at all (as ffmpeg writes one for no samples) is one of
 // 0 frames.
 Result<FlacScan> flac_scan(const PlatformFile& file);
-Result<FlacScan> flac_scan(const std::vector<unsigned char>& bytes);
 
 // The same pass, which goes no further than the first damage and says what
 // it found up to there: `scan.frames` are those decoded before it, `damage`
@@ -44,7 +42,6 @@ struct FlacPass {
   std::string damage;
 };
 Result<FlacPass> flac_pass(const PlatformFile& file);
-Result<FlacPass> flac_pass(const std::vector<unsigned char>& bytes);
 
 // Whether `bytes` begin with a FLAC frame header: its sync code, no
 // reserved value, and a CRC-8 that holds. Bytes that do are the start of a
@@ -56,8 +53,6 @@ bool starts_frame_header(const unsigned char* bytes, std::size_t count);
 // declared frame, then on to the end. 0 when there are none, or when the
 // file holds fewer than it declares.
 Result<std::uint64_t> flac_frames_past_length(const PlatformFile& file, std::uint64_t declared);
-Result<std::uint64_t> flac_frames_past_length(const std::vector<unsigned char>& bytes,
-                                              std::uint64_t declared);
 
 // What a FLAC's STREAMINFO says of its samples' checksum: the MD5 of its
 // samples (all zeros when the encoder stored none) and their bit depth.
@@ -66,6 +61,5 @@ struct FlacStreamInfo {
   int bits_per_sample = 0;
 };
 Result<FlacStreamInfo> flac_stream_info(const PlatformFile& file);
-Result<FlacStreamInfo> flac_stream_info(const std::vector<unsigned char>& bytes);
 
 }  // namespace wavtwin

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "decode/container_walk.h"
 #include "decode/flac_scan.h"
 #include "decode/stored_samples.h"
+#include "engine/pipe_spool.h"
 
 namespace wavtwin {
 
@@ -44,30 +45,29 @@ std::optional<std::uint64_t> known_frames(const SF_INFO& info) {
 }
 
 // More than this through a pipe is taken for a stream that does not end
-// (`<(cat /dev/zero)`) rather than for a recording: a stream has to be held
-// whole, and a longer recording is better given as a file.
-constexpr std::size_t most_spooled = std::size_t{4} << 30;
+// (`<(cat /dev/zero)`) rather than for a recording: a stream has to be
+// spooled whole, and a longer recording is better given as a file.
+constexpr std::uint64_t most_spooled = std::uint64_t{4} << 30;
 
-// The whole of a pipe, read to its end. False when a read fails or the
-// stream goes on past most_spooled.
-bool spool(const PlatformFile& file, std::vector<unsigned char>& bytes, std::string& why) {
-  unsigned char piece[1 << 16];
-  for (;;) {
-    if (bytes.size() > most_spooled) {
-      why = "more than 4 GiB through a pipe";
-      return false;
-    }
-    const std::int64_t n = read_on(file, piece, sizeof piece);
-    if (n < 0) {
-      why = last_error_text();
-      return false;
-    }
-    if (n == 0) return true;
-    bytes.insert(bytes.end(), piece, piece + n);
+// The whole of a pipe, read to its end into a spool that stands for it
+// from then on. False when that fails or the stream goes on past
+// most_spooled.
+bool spool(SoundFile& sound, std::string& why) {
+  Result<PipeSpool> spooled = spool_pipe(sound.file, most_spooled + 1);
+  if (!spooled) {
+    why = spooled.why();
+    return false;
   }
+  if (spooled->size > most_spooled) {
+    why = "more than 4 GiB through a pipe";
+    return false;
+  }
+  sound.file = std::move(spooled->file);
+  sound.spooled = true;
+  return true;
 }
 
-// libsndfile's virtual file: a regular file, a pipe's bytes or a device,
+// libsndfile's virtual file: a regular file, a pipe's spool or a device,
 // or a stretch of the first two.
 DataWindow& window_of(void* user) { return *static_cast<DataWindow*>(user); }
 
@@ -99,12 +99,6 @@ sf_count_t window_read(void* into, sf_count_t count, void* user) {
   std::int64_t got = 0;
   if (w.stream) {
     got = read_on(w.file, bytes, static_cast<std::uint64_t>(count));
-  } else if (w.spool != nullptr) {
-    const std::uint64_t from = w.offset + static_cast<std::uint64_t>(w.at);
-    const std::uint64_t end = std::min<std::uint64_t>(w.spool->bytes.size(), w.offset + *w.size);
-    got = static_cast<std::int64_t>(
-        from >= end ? 0 : std::min<std::uint64_t>(static_cast<std::uint64_t>(count), end - from));
-    std::memcpy(bytes, w.spool->bytes.data() + from, static_cast<std::size_t>(got));
   } else {
     std::uint64_t want = static_cast<std::uint64_t>(count);
     if (w.size) {
@@ -147,18 +141,13 @@ SNDFILE* open_window(SoundFile& sound, std::unique_ptr<DataWindow> window, SF_IN
 // with the system's words when the file cannot be had twice.
 std::unique_ptr<DataWindow> whole_window(const SoundFile& sound, std::string& why) {
   auto window = std::make_unique<DataWindow>();
-  if (sound.spool) {
-    window->spool = sound.spool.get();
-    window->size = sound.spool->bytes.size();
-    return window;
-  }
   Result<PlatformFile> again = duplicate(sound.file);
   if (!again) {
     why = again.why();
     return nullptr;
   }
   window->file = std::move(*again);
-  window->stream = !sound.watched;
+  window->stream = !sound.watched && !sound.spooled;
   return window;
 }
 
@@ -185,30 +174,16 @@ int raw_subtype(const WalkedContainer& c) {
   }
 }
 
-// Our own walk over a regular file's or a pipe's bytes; empty for a
+// Our own walk over a regular file or a pipe's spool; empty for a
 // container it does not know.
 std::optional<WalkOutcome> walk_of(const SoundFile& sound) {
-  ReadAt read;
-  std::uint64_t size = 0;
-  if (sound.spool) {
-    const Spool* spool = sound.spool.get();
-    size = spool->bytes.size();
-    read = [spool](std::uint64_t at, unsigned char* into, std::uint64_t count) {
-      const std::uint64_t n =
-          at >= spool->bytes.size() ? 0 : std::min<std::uint64_t>(count, spool->bytes.size() - at);
-      std::memcpy(into, spool->bytes.data() + at, n);
-      return static_cast<std::int64_t>(n);
-    };
-  } else {
-    const Result<FileStamp> stamp = file_stamp(sound.file);
-    if (!stamp) return std::nullopt;
-    size = stamp->size;
-    const PlatformFile* file = &sound.file;
-    read = [file](std::uint64_t at, unsigned char* into, std::uint64_t count) {
-      return read_at(*file, at, into, count);
-    };
-  }
-  return walk_container(read, size);
+  const Result<FileStamp> stamp = file_stamp(sound.file);
+  if (!stamp) return std::nullopt;
+  const PlatformFile* file = &sound.file;
+  const ReadAt read = [file](std::uint64_t at, unsigned char* into, std::uint64_t count) {
+    return read_at(*file, at, into, count);
+  };
+  return walk_container(read, stamp->size);
 }
 
 // A BW64 file or a Wave64 of floats, walked by us: its samples read by
@@ -267,7 +242,7 @@ sf_count_t read_frames(SoundFile& file, unsigned char* into, sf_count_t frames) 
 // last audio frame, found by a pass of our own over the whole file.
 bool tell_trailing_bytes(SoundFile& file) {
   if ((file.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC || file.audio_end) return false;
-  const Result<FlacScan> scan = file.spool ? flac_scan(file.spool->bytes) : flac_scan(file.file);
+  const Result<FlacScan> scan = flac_scan(file.file);
   // Fewer frames than the header promises: the file was cut or damaged, and
   // what follows its last frame is no tag.
   if (!scan || scan->trailing_bytes() == 0 || (file.frames && scan->frames < *file.frames)) {
@@ -283,32 +258,16 @@ bool tell_trailing_bytes(SoundFile& file) {
 // read, so its MD5 cannot be checked; a pipe's FLAC is spooled and checked
 // as a file is.
 void take_checksum(SoundFile& sound, int format) {
-  if (!sound.kind) return;
+  if (!sound.kind || (!sound.watched && !sound.spooled)) return;
   if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) {
-    if (!sound.watched && !sound.spool) return;
     if (sound.frames_past_length > 0 || sound.kind->type != SampleKind::Type::integer) return;
-    const Result<FlacStreamInfo> info =
-        sound.spool ? flac_stream_info(sound.spool->bytes) : flac_stream_info(sound.file);
+    const Result<FlacStreamInfo> info = flac_stream_info(sound.file);
     if (!info || info->md5 == Md5Digest{}) return;
     sound.flac_md5 =
         std::make_unique<SampleMd5>(sample_md5_start(info->md5, info->bits_per_sample));
     return;
   }
   if (!sound.container.empty()) return;  // a BW64 or Wave64 walked by us: no RIFF chunks
-  if (sound.spool) {
-    const Spool* spool = sound.spool.get();
-    sound.riff_md5 = find_riff_md5(
-        [spool](std::uint64_t at, unsigned char* into, std::uint64_t count) {
-          const std::uint64_t n = at >= spool->bytes.size()
-                                      ? 0
-                                      : std::min<std::uint64_t>(count, spool->bytes.size() - at);
-          std::memcpy(into, spool->bytes.data() + at, n);
-          return static_cast<std::int64_t>(n);
-        },
-        spool->bytes.size());
-    return;
-  }
-  if (!sound.watched) return;
   const Result<FileStamp> stamp = file_stamp(sound.file);
   if (!stamp) return;
   const PlatformFile* file = &sound.file;
@@ -425,14 +384,7 @@ std::optional<FileChecksum> sound_checksum(SoundFile& file) {
     ByteMd5 md5 = byte_md5_start();
     for (std::uint64_t at = 0; at < riff.data_bytes;) {
       const std::uint64_t want = std::min(block, riff.data_bytes - at);
-      const std::uint64_t from = riff.data_offset + at;
-      std::int64_t got = 0;
-      if (file.spool) {
-        got = static_cast<std::int64_t>(want);
-        std::memcpy(buffer.get(), file.spool->bytes.data() + from, want);
-      } else {
-        got = read_at(file.file, from, buffer.get(), want);
-      }
+      const std::int64_t got = read_at(file.file, riff.data_offset + at, buffer.get(), want);
       if (got <= 0) break;
       byte_md5_take(md5, buffer.get(), static_cast<std::uint64_t>(got));
       at += static_cast<std::uint64_t>(got);
@@ -467,10 +419,7 @@ Result<SoundFile> sound_open(const std::string& name) {
     sound.watched = true;
     sf = walked_or([&] { return open_whole(sound, info, why); });
   } else if (is_pipe(sound.file)) {
-    sound.spool = std::make_unique<Spool>();
-    if (spool(sound.file, sound.spool->bytes, why)) {
-      sf = walked_or([&] { return open_whole(sound, info, why); });
-    }
+    if (spool(sound, why)) sf = walked_or([&] { return open_whole(sound, info, why); });
   } else {
     // A device, a folder: left to libsndfile, which refuses what it cannot
     // read.
@@ -487,10 +436,9 @@ Result<SoundFile> sound_open(const std::string& name) {
   // nothing, so that it is read a window at a time like any other file, and
   // so that a last frame cut short or damaged, which the decoder passes over
   // in silence, is found.
-  if (!sound.frames && (sound.watched || sound.spool) &&
+  if (!sound.frames && (sound.watched || sound.spooled) &&
       (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) {
-    const Result<FlacPass> pass =
-        sound.spool ? flac_pass(sound.spool->bytes) : flac_pass(sound.file);
+    const Result<FlacPass> pass = flac_pass(sound.file);
     if (!pass) return pass.failure();
     const FlacScan& scan = pass->scan;
     // Damage with nothing before it leaves nothing to compare.
@@ -506,10 +454,8 @@ Result<SoundFile> sound_open(const std::string& name) {
     }
   }
   if (sound.frames && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC &&
-      (sound.watched || sound.spool)) {
-    const Result<std::uint64_t> past =
-        sound.spool ? flac_frames_past_length(sound.spool->bytes, *sound.frames)
-                    : flac_frames_past_length(sound.file, *sound.frames);
+      (sound.watched || sound.spooled)) {
+    const Result<std::uint64_t> past = flac_frames_past_length(sound.file, *sound.frames);
     if (!past) return past.failure();
     sound.frames_past_length = *past;
   }
@@ -524,7 +470,6 @@ Result<SoundFile> sound_open(const std::string& name) {
 void sound_close(SoundFile& file) {
   SoundDecoder::close(file);
   file.window.reset();
-  file.spool.reset();
   file.file = PlatformFile{};
 }
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "decode/riff_md5.h"
 #include "decode/sample_kind.h"
@@ -23,24 +22,16 @@
 
 namespace wavtwin {
 
-// The bytes of a pipe read to their end (libsndfile cannot find its way
-// back in a stream that does not seek). Kept apart from its file so that
-// its address stays put when the file moves.
-struct Spool {
-  std::vector<unsigned char> bytes;
-};
-
 // What libsndfile reads, always through callbacks of ours
 // (sf_open_virtual), so that no name and no descriptor reaches it: the
-// whole of a regular file, or the stretch of its samples that our own
-// chunk walk found (read as headerless samples), through a handle of its
-// own at offsets of its own; the same of a pipe's spooled bytes; or a
-// device, read on from where it is. Kept apart from its file so that its
+// whole of a regular file or a pipe's spool, or the stretch of its samples
+// that our own chunk walk found (read as headerless samples), through a
+// handle of its own at offsets of its own; or a device, read on from where
+// it is. Kept apart from its file so that its
 // address stays put when the file moves: libsndfile keeps it.
 struct DataWindow {
-  PlatformFile file;             // a second handle of the file or device, or none
-  const Spool* spool = nullptr;  // or a pipe's bytes
-  bool stream = false;           // a device: read on, never sought
+  PlatformFile file;    // a second handle of the file, spool or device, or none
+  bool stream = false;  // a device: read on, never sought
   std::uint64_t offset = 0;
   // The stretch's bytes; empty for the whole of a regular file, as long as
   // it is at each look.
@@ -59,9 +50,12 @@ struct SndfileCloser {
 // move together: the open, sound_read and sound_close move them, and
 // nothing else can.
 struct SoundFile {
-  PlatformFile file;                   // opened by its name, through the platform layer
+  // Opened by its name, through the platform layer; for a pipe, the spool
+  // it was read into to its end (libsndfile cannot find its way back in a
+  // stream that does not seek), engine/pipe_spool.h.
+  PlatformFile file;
   bool watched = false;                // a regular file, watched for another program's writes
-  std::unique_ptr<Spool> spool;        // a pipe's bytes, or null
+  bool spooled = false;                // a pipe's spool, which no other program writes
   std::unique_ptr<DataWindow> window;  // what libsndfile reads
   std::string container;               // the walked container's name; else libsndfile's
   int format = 0;                      // libsndfile's major format and subtype

@@ -8,6 +8,7 @@
 #include "engine/load_pair.h"
 #include "engine/load_samples.h"
 #include "engine/pipe_bytes.h"
+#include "engine/pipe_spool.h"
 #include "engine/watched_bytes.h"
 #include "wav/wav_header.h"
 
@@ -28,18 +29,37 @@ std::int64_t frame_bytes_of(const WaveInfo& info) {
 }
 
 // The sources one data chunk is read through: a regular file at its
-// offsets, watched for another program's writes, or a pipe, read on.
+// offsets, watched for another program's writes; a pipe, read on; or a
+// pipe's spool, read at its offsets.
 struct ChunkSources {
+  std::optional<PipeSpool> spool;
   std::optional<FileBytes> file;
   std::optional<WatchedBytes> watched;
   std::optional<PipeBytes> pipe;
 };
+
+// A pipe whose header does not say its length is counted only at its end,
+// and the count comes before the walk: it is spooled to that end, and its
+// spool held as a regular file is, but without a crew, whose room would
+// take two pipes of 64 channels past 32 MiB. No other program can write to
+// the spool, so it is not watched.
+Status hold_spooled(WavFile& wav, ChunkSources& sources, const RunSettings& settings,
+                    HeldBytes& held) {
+  Result<PipeSpool> spooled = spool_pipe(wav.file, wav.info.data_size);
+  if (!spooled) return spooled.failure();
+  const PipeSpool& spool = sources.spool.emplace(std::move(*spooled));
+  sources.file.emplace(spool.file, 0);
+  return hold_first_block(held, *sources.file, spool.size, settings);
+}
 
 Status hold_chunk(WavFile& wav, ChunkSources& sources, const RunSettings& settings,
                   unsigned readers, HeldBytes& held) {
   const Result<FileStamp> counted = file_stamp(wav.file);
   const std::optional<std::uint64_t> length = bytes_to_load(wav);
   if (!length || !counted) {
+    if (declares_no_length(wav.info.data_size, static_cast<std::uint64_t>(settings.frame_bytes))) {
+      return hold_spooled(wav, sources, settings, held);
+    }
     sources.pipe.emplace(wav.file, wav.info.data_size);
     return hold_stream(held, *sources.pipe, wav.info.data_size, settings);
   }

@@ -151,7 +151,6 @@ Status hold_first_block(HeldBytes& held, ByteSource& source, std::uint64_t lengt
 
 Status hold_stream(HeldBytes& held, ByteSource& source, std::uint64_t declared,
                    const RunSettings& settings) {
-  if (declared >= length_not_known) return hold_whole(held, source, declared);
   held.crew.reset();
   held = HeldBytes{};
   const std::uint64_t unit = source.unit();

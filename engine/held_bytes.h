@@ -3,10 +3,10 @@
 // read only through the chunk's ByteSource. The walk only goes forward and
 // the search looks a bounded reach ahead, so a file of any size costs a few
 // blocks of memory. A pipe is held the same way, counted by what its header
-// declares; a stream whose length shows only at its end (a pipe whose
-// header does not know it, a decoder that does not say how many frames it
-// holds) is held whole from the start, which is the same buffer with
-// nothing left to read.
+// declares (one whose header does not know it is spooled first,
+// engine/pipe_spool.h); a stream whose length shows only at its end (a
+// decoder that does not say how many frames it holds) is held whole from
+// the start, which is the same buffer with nothing left to read.
 //
 // Positions are byte offsets from the first byte of the data chunk.
 #pragma once
@@ -67,12 +67,18 @@ Status hold_whole(HeldBytes& held, ByteSource& source, std::uint64_t limit = UIN
 // not know the length (sox writes 0x7ffff000 to a pipe, ffmpeg 0xffffffff).
 inline constexpr std::uint64_t length_not_known = 0x7ffff000;
 
+// Whether `declared` is that mark: sox rounds it down to whole frames, so
+// within a frame of it counts too.
+inline bool declares_no_length(std::uint64_t declared, std::uint64_t frame_bytes) {
+  return declared + frame_bytes > length_not_known;
+}
+
 // A source that can be read only once and on (a pipe) and whose header
 // declares `declared` bytes: read ahead as far as the room that
 // hold_first_block takes. When it ends there, or holds no more than it
 // declares, it is held whole; else it is counted as `declared` bytes and
 // held a stretch at a time like a file, and ending before that is a read
-// that fails. A declared length that is not known is held whole.
+// that fails. The declared length must be known (not declares_no_length).
 Status hold_stream(HeldBytes& held, ByteSource& source, std::uint64_t declared,
                    const RunSettings& settings);
 

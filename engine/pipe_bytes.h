@@ -1,9 +1,9 @@
 // The bytes of a pipe (or a device, anything that is not a regular file)
 // from where it stands on, in the order they arrive, and no more than a
 // limit: a stream whose length shows only at its end. The held bytes read
-// it a stretch at a time, as its header counts it, or whole where the
-// header does not know its length (hold_stream): a pipe can be read only
-// once, and only on.
+// it a stretch at a time, as its header counts it (hold_stream); one whose
+// header does not know its length is spooled instead (engine/pipe_spool.h):
+// a pipe can be read only once, and only on.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "decode/sound_file.h"
 #include "tests/decode/audio_tools.h"
 #include "tests/report/html_sections.h"
 #include "tests/report/json_schema.h"
+#include "tests/support/fed_pipe.h"
 #include "tests/support/host.h"
 #include "tests/support/process.h"
 #include "tests/support/wav_fixture.h"
@@ -218,9 +220,9 @@ TEST(AnyFormatPipe, APipedFileGivesTheLogOfTheFile) {
   }
 }
 
-// A piped file is held whole, up to a limit far above what a test can
+// A piped file is spooled whole, up to a limit far above what a test can
 // afford to write: 10 MB through a pipe are compared as from the file.
-TEST(AnyFormatPipe, AFewMegabytesThroughAPipeAreHeldWhole) {
+TEST(AnyFormatPipe, AFewMegabytesThroughAPipeAreSpooledWhole) {
   if (host_is_windows()) GTEST_SKIP() << "bash's pipes; cli.windows_against_linux pipes them";
   TempDir dir;
   const std::string big = write_plain_wav(dir, "big.wav", noise_pcm(2, 24, 1'750'000));
@@ -231,6 +233,77 @@ TEST(AnyFormatPipe, AFewMegabytesThroughAPipeAreHeldWhole) {
   EXPECT_EQ(piped.err, "");
   EXPECT_EQ(piped.out, regular.out);
   EXPECT_EQ(piped.exit_status, 0);
+}
+
+// Both files through pipes, in containers that the walk and libsndfile
+// read in their own ways: a 12-channel WAV against a Wave64 of its copy, a
+// CAF against a WAV. The log and the --json document are those of the
+// files.
+TEST(AnyFormatPipe, TwoPipesGiveTheResultsOfTheirFiles) {
+  if (host_is_windows()) GTEST_SKIP() << "bash's pipes; cli.windows_against_linux pipes them";
+  TempDir dir;
+  const auto made = [&](const Pcm& pcm, const std::string& stem,
+                        const std::vector<std::string>& options) {
+    const std::string wav = write_plain_wav(dir, stem + "-plain.wav", pcm);
+    const std::string path = (dir.path() / stem).string();
+    must_run(ffmpeg_args(wav, options, path));
+    return path;
+  };
+  const Pcm twelve = noise_pcm(12, 16, 40000, 48000, 5);
+  const Pcm stereo = noise_pcm(2, 24, 60000, 44100, 6);
+  const struct {
+    const char* name;
+    std::string file1, file2;
+  } pairs[] = {
+      {"wav_against_w64", write_plain_wav(dir, "twelve.wav", twelve),
+       made(drop_frames(corrupt_frames(twelve, 9000, 3), 20000, 25), "twelve.w64",
+            {"-c:a", "pcm_s16le", "-f", "w64"})},
+      {"caf_against_wav", made(stereo, "stereo.caf", {"-c:a", "pcm_s24be", "-f", "caf"}),
+       write_plain_wav(dir, "copy.wav", drop_frames(stereo, 31000, 70))},
+  };
+  const auto without_names = [](json doc) {
+    for (json& file : doc["files"]) file.erase("name");
+    return doc;
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    const ProcessResult regular = run_cli({"-a", pair.file1, pair.file2});
+    ASSERT_EQ(regular.exit_status, 1) << regular.err;
+    const ProcessResult piped =
+        run_process({"/bin/bash", "-c", R"(exec "$0" -a <(cat "$1") <(cat "$2"))", cli_path(),
+                     pair.file1, pair.file2});
+    EXPECT_EQ(piped.exit_status, regular.exit_status);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.out, regular.out);
+
+    const ProcessResult regular_json = run_cli({"--json", "-a", pair.file1, pair.file2});
+    const ProcessResult piped_json =
+        run_process({"/bin/bash", "-c", R"(exec "$0" --json -a <(cat "$1") <(cat "$2"))",
+                     cli_path(), pair.file1, pair.file2});
+    EXPECT_EQ(piped_json.exit_status, regular_json.exit_status);
+    EXPECT_EQ(without_names(json::parse(piped_json.out)),
+              without_names(json::parse(regular_json.out)));
+  }
+}
+
+// A pipe is read to its end into a spool file of the run's own, which the
+// decoder then reads at its offsets as it reads a file: none of it is held
+// in memory, whatever its length.
+TEST(AnyFormatPipe, APipeIsSpooledIntoAFileNotIntoMemory) {
+  if (host_is_windows()) GTEST_SKIP() << "a descriptor's name; named_pipe_test pipes on Windows";
+  TempDir dir;
+  const std::string wav = write_plain_wav(dir, "a.wav", noise_pcm(2, 16, 50000));
+  const Bytes bytes = file_bytes(wav);
+  FedPipe fed(bytes);
+  const wavtwin::PlatformFile pipe = fed.take_file();
+  wavtwin::Result<wavtwin::SoundFile> opened =
+      wavtwin::sound_open("/dev/fd/" + std::to_string(pipe.handle()));
+  ASSERT_TRUE(opened) << opened.why();
+  EXPECT_EQ(wavtwin::file_kind(opened->file), wavtwin::FileKind::regular);
+  const wavtwin::Result<wavtwin::FileStamp> stamp = wavtwin::file_stamp(opened->file);
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->size, bytes.size());
+  EXPECT_EQ(opened->frames, std::optional<std::uint64_t>{50000});
 }
 
 }  // namespace

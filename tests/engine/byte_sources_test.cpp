@@ -1,18 +1,24 @@
 // The byte sources over the operating system's files: a file read at its
-// offsets, a pipe read on, and the watch that fails a read once another
-// program has changed the file, by its size or by its write time alone.
+// offsets, a pipe read on or spooled, and the watch that fails a read once
+// another program has changed the file, by its size or by its write time
+// alone.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "engine/file_bytes.h"
 #include "engine/pipe_bytes.h"
+#include "engine/pipe_spool.h"
 #include "engine/watched_bytes.h"
+#include "tests/support/fed_pipe.h"
 #include "tests/support/wav_fixture.h"
 
 using namespace wavtwin;
@@ -69,6 +75,64 @@ TEST(PipeBytes, ReadsOnInOrderUpToItsLimit) {
   const Result<std::uint64_t> end = source.read(200, into, sizeof into);
   ASSERT_TRUE(end);
   EXPECT_EQ(*end, 0u);
+}
+
+// TMPDIR as a test sets it, and as it was again after.
+struct TemporaryFolder {
+  std::optional<std::string> saved;
+  explicit TemporaryFolder(const std::string& path) {
+    if (const char* was = std::getenv("TMPDIR")) saved = was;
+    setenv("TMPDIR", path.c_str(), 1);
+  }
+  ~TemporaryFolder() {
+    if (saved) {
+      setenv("TMPDIR", saved->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+};
+
+// A pipe of several spool blocks, more than a pipe holds at once, spooled
+// whole or up to a limit that falls inside a block: the spool is a regular
+// file of exactly those bytes, read at any offset, with no name in the
+// temporary folder or anywhere else. A temporary folder that cannot take it
+// is a failure with the system's words.
+TEST(PipeSpool, HoldsThePipesBytesInAFileWithoutAName) {
+  TempDir dir;
+  const TemporaryFolder tmp(dir.path().string());
+  const Bytes bytes = noise((3u << 20) / 4 + 123, 4, 7);
+  for (const std::uint64_t limit : {std::uint64_t{UINT64_MAX}, std::uint64_t{1234567}}) {
+    SCOPED_TRACE(limit);
+    FedPipe fed(bytes);
+    const PlatformFile pipe = fed.take_file();
+    Result<PipeSpool> spool = spool_pipe(pipe, limit);
+    ASSERT_TRUE(spool) << spool.why();
+    const Bytes expected = slice(bytes, 0, std::min<std::uint64_t>(limit, bytes.size()));
+    EXPECT_EQ(spool->size, expected.size());
+    EXPECT_EQ(file_kind(spool->file), FileKind::regular);
+    const Result<FileStamp> stamp = file_stamp(spool->file);
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->size, expected.size());
+    FileBytes source(spool->file, 0);
+    EXPECT_EQ(read_some(source, 1200000, 1000), slice(expected, 1200000, 1201000));
+    EXPECT_EQ(read_some(source, 0, expected.size()), expected);
+    // What the limit left in the pipe, so that its writer ends.
+    unsigned char rest[4096];
+    while (read_on(pipe, rest, sizeof rest) > 0) {
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    const std::string link =
+        fs::read_symlink("/proc/self/fd/" + std::to_string(spool->file.handle())).string();
+    EXPECT_TRUE(link.ends_with(" (deleted)")) << link;
+  }
+
+  const TemporaryFolder gone((dir.path() / "gone").string());
+  FedPipe fed(bytes);
+  const PlatformFile pipe = fed.take_file();
+  const Result<PipeSpool> refused = spool_pipe(pipe, UINT64_MAX);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.why(), "No such file or directory");
 }
 
 // One byte of the file written over, its size kept; its write time before.

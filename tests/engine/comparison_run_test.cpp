@@ -336,8 +336,10 @@ struct HeldAtTheWalk : RunSink {
 // file is, a stretch at a time, counted by what its header declares: the
 // run is the run over the files it carries, in 12 channels and in 2. A pipe
 // that ends before its header's count is a read that fails. One whose
-// header does not know its length (ffmpeg's 0xffffffff) is held whole, as
-// the files it carries are compared whatever arrives.
+// header does not know its length (ffmpeg's 0xffffffff, sox's 0x7ffff000
+// rounded down to whole frames) is spooled, and held from its spool as a
+// file is: the run over the file of the same bytes, whatever arrives, a
+// frame cut in two included.
 // Blocks of 4 KiB make the room small, so that 2 MiB are far more than it.
 TEST(ComparisonRun, APipeIsHeldAStretchAtATimeAsItsHeaderCountsIt) {
   TempDir dir;
@@ -382,14 +384,17 @@ TEST(ComparisonRun, APipeIsHeldAStretchAtATimeAsItsHeaderCountsIt) {
     }
 
     // Cut short of what its header declares, or declared as not known.
-    const Bytes cut = slice(wav_bytes(wav(b)), 0, 44 + 3 * b.size() / 4);
+    const std::size_t three_quarters = 44 + 3 * b.size() / 4;
     const struct {
       const char* name;
       Bytes file;
       bool refused;
     } cases[] = {
-        {"cut_short", cut, true},
-        {"length_not_known", wav_bytes(wav(b, 0xffffffff)), false},
+        {"cut_short", slice(wav_bytes(wav(b)), 0, three_quarters), true},
+        {"ffmpeg_not_known", wav_bytes(wav(b, 0xffffffff)), false},
+        {"sox_not_known", wav_bytes(wav(b, 0x7ffff000 - 0x7ffff000 % fb)), false},
+        {"not_known_cut_in_a_frame", slice(wav_bytes(wav(b, 0xffffffff)), 0, three_quarters + 1),
+         false},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
@@ -401,11 +406,16 @@ TEST(ComparisonRun, APipeIsHeldAStretchAtATimeAsItsHeaderCountsIt) {
         EXPECT_FALSE(run.summarised);
         EXPECT_EQ(sink.refusals,
                   (std::vector<std::pair<RefusalKind, int>>{{RefusalKind::cannot_load, 2}}));
-      } else {
-        EXPECT_EQ(run.differences, expected.differences);
-        EXPECT_EQ(run.not_compared1, expected.not_compared1);
-        EXPECT_EQ(sink.held[1], b.size());
+        continue;
       }
+      HeldAtTheWalk from_file;
+      const RunResult want = run_comparison(file1, dir.write("case.wav", c.file), from_file);
+      EXPECT_EQ(std::tie(run.summarised, run.compared, run.differences, run.dropped,
+                         run.not_compared1, run.not_compared2),
+                std::tie(want.summarised, want.compared, want.differences, want.dropped,
+                         want.not_compared1, want.not_compared2));
+      EXPECT_EQ(sink.chunk_end[1], from_file.chunk_end[1]);
+      EXPECT_LT(sink.held[1], sink.chunk_end[1] / 2) << "the pipe was held whole";
     }
   }
 }

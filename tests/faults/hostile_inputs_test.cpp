@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -174,6 +176,97 @@ TEST(Pipes, carry_a_file_that_sox_decodes_on_the_fly) {
   EXPECT_EQ(decoded.exit_status, 1) << decoded.err;
   EXPECT_EQ(decoded.out, direct.out);
   EXPECT_EQ(decoded.err, "");
+}
+
+// sox sends a stream it cannot count with the mark 0x7ffff000 rounded down
+// to whole frames (of 24 bytes here) for its length: a pipe whose header
+// does not know its length, more than a run holds of it at once.
+TEST(Pipes, carry_what_sox_writes_without_knowing_the_length) {
+  if (run_process({"/bin/sh", "-c", "command -v sox"}).exit_status != 0) {
+    GTEST_SKIP() << "sox is not installed (scripts/install-deps installs it)";
+  }
+  TempDir dir;
+  const Bytes a = noise(300000, 24, 12);
+  const auto twelve = [](const Bytes& samples) {
+    return WavFixture{.channels = 12, .bits_per_sample = 16, .samples = samples};
+  };
+  const std::string original = dir.write("original.wav", twelve(a));
+  const std::string copy = dir.write(
+      "copy.wav", twelve(cat({slice(a, 0, 24 * 250000), slice(a, 24 * 250100, a.size())})));
+  const ProcessResult direct = cli(original, copy);
+  ASSERT_EQ(direct.exit_status, 1);
+  const ProcessResult piped =
+      through_bash(R"("$0" <(sox -V1 --ignore-length "$1" -t wavpcm -) "$2")", original, copy);
+  EXPECT_EQ(piped.exit_status, 1) << piped.err;
+  EXPECT_EQ(piped.out, direct.out);
+  EXPECT_EQ(piped.err, "");
+}
+
+// A pipe that must be read again (one whose header does not know its
+// length, and any with -a) is spooled into the temporary folder and nothing
+// of it stays there, however the run ends: to its summary, with Ctrl-C
+// while the pipe still arrives, or killed then. A temporary folder that
+// cannot take the spool is said in the box of the file, and the run stops.
+TEST(Pipes, spooled_leave_nothing_in_the_temporary_folder) {
+  Pair pair;
+  const std::string lengthless = pair.dir.write("lengthless.wav", [&] {
+    WavFixture wav = stereo16(pair.a);
+    wav.declared_data_size = 0xFFFFFFFF;
+    return wav;
+  }());
+  const ProcessResult direct = cli(lengthless, pair.copy);
+  ASSERT_EQ(direct.exit_status, 1);
+  const TempDir tmp;
+  // The pipe's writer lingers after the file, so that a signal finds the run
+  // spooling.
+  const struct {
+    const char* name;
+    const char* script;
+    int signal;
+    bool killed_on_time;
+    int status;
+  } runs[] = {
+      {"lengthless", R"(exec "$0" <(cat "$1") "$2")", 0, false, 1},
+      {"any_format", R"(exec "$0" -a <(cat "$1") <(cat "$2"))", 0, false, 1},
+      {"lengthless_interrupted", R"(exec "$0" <(cat "$1"; sleep 2) "$2")", SIGINT, false,
+       128 + SIGINT},
+      {"any_format_killed", R"(exec "$0" -a "$2" <(cat "$1"; sleep 2))", 0, true, 128 + SIGKILL},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    ProcessOptions options;
+    options.env_set = {"TMPDIR=" + tmp.path().string()};
+    if (run.signal != 0) {
+      options.signal = run.signal;
+      options.signal_when = [](const ProcessResult& so_far) { return !so_far.out.empty(); };
+    }
+    if (run.killed_on_time) options.time_limit = std::chrono::milliseconds(700);
+    const ProcessResult got =
+        run_process({"/bin/bash", "-c", run.script, cli_path(), lengthless, pair.copy}, options);
+    EXPECT_EQ(got.exit_status, run.status) << got.err;
+    EXPECT_EQ(got.timed_out, run.killed_on_time);
+    if (run.status == 1) {
+      EXPECT_EQ(got.out, direct.out);
+    }
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+  }
+
+  ProcessOptions nowhere;
+  nowhere.env_set = {"TMPDIR=" + (tmp.path() / "gone").string()};
+  const ProcessResult plain = run_process(
+      {"/bin/bash", "-c", R"(exec "$0" <(cat "$1") "$2")", cli_path(), lengthless, pair.copy},
+      nowhere);
+  EXPECT_EQ(plain.exit_status, 2);
+  EXPECT_NE(plain.err.find("を読みこめませんでした（No such file or directory）"),
+            std::string::npos)
+      << plain.err;
+  const ProcessResult any_format = run_process(
+      {"/bin/bash", "-c", R"(exec "$0" -a "$1" <(cat "$2"))", cli_path(), pair.original, pair.copy},
+      nowhere);
+  EXPECT_EQ(any_format.exit_status, 2);
+  EXPECT_NE(any_format.err.find("を開けませんでした（No such file or directory）"),
+            std::string::npos)
+      << any_format.err;
 }
 
 }  // namespace
