@@ -48,7 +48,7 @@ sed "s/@WAVTWIN_PRODUCT_VERSION@/$version/g" "$(dirname "$0")/../../cmake/window
 file "$work/unpacked/$base/wavtwin.exe" | grep -q 'PE32+ executable (GUI) x86-64' ||
   fail "wavtwin.exe is not a 64-bit Windows program"
 # Every library linked into the programs brings its licence, as Windows text.
-for library in libogg flac libvorbis opus libsndfile mingw-w64 gcc; do
+for library in libogg flac libvorbis opus mpg123 lame libsndfile mingw-w64 gcc; do
   texts=("$work/unpacked/$base/licenses/$library"/*.txt)
   [ -f "${texts[0]}" ] || fail "no licence of $library"
   for text in "${texts[@]}"; do

@@ -36,11 +36,6 @@ TEST_P(LossyInput, IsRefusedWithItsEncoding) {
   if (*lossy.ffmpeg_encoder != '\0' && !ffmpeg_encodes(lossy.ffmpeg_encoder)) {
     GTEST_SKIP() << "this ffmpeg has no " << lossy.ffmpeg_encoder << " encoder";
   }
-  // The Windows libsndfile is built without mpg123 and LAME: an MP3 is a
-  // file it cannot open, refused as such (exit status 2 all the same).
-  if (host_is_windows() && std::string(lossy.name) == "mp3") {
-    GTEST_SKIP() << "no MPEG in the Windows build's libsndfile";
-  }
   TempDir dir;
   const std::uint16_t channels = *lossy.ffmpeg_encoder != '\0' ? 2 : 1;
   const Pcm pcm = noise_pcm(channels, 16, lossy.sample_rate / 4, lossy.sample_rate);
