@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 #include "platform/file.h"
@@ -41,18 +42,19 @@ std::wstring canonical(const std::string& utf8, std::error_code& error) {
   return fs::canonical(fs::path(utf16_from_utf8(utf8)), error).wstring();
 }
 
-// Names on Windows match in any case.
-std::wstring folded(std::wstring text) {
-  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
-  return text;
+// Names on Windows match in any case, compared as the file system compares
+// them (kernel32's own, so that no window-system library is loaded for it).
+bool same_name(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 bool inside(const std::wstring& canonical_path, const std::wstring& canonical_root) {
-  const std::wstring path = folded(canonical_path);
-  std::wstring root = folded(canonical_root);
-  if (path == root) return true;
+  std::wstring root = canonical_root;
+  if (same_name(canonical_path, root)) return true;
   if (root.empty() || (root.back() != L'\\' && root.back() != L'/')) root += L'\\';
-  return path.compare(0, root.size(), root) == 0;
+  return canonical_path.size() >= root.size() &&
+         same_name(std::wstring_view(canonical_path).substr(0, root.size()), root);
 }
 
 void walk_folder(Walk& walk, const std::string& path);
@@ -95,8 +97,9 @@ void walk_link(Walk& walk, const std::string& path, const std::string& name) {
 void walk_folder(Walk& walk, const std::string& path) {
   const std::string full = path.empty() ? walk.root : joined(walk.root, path);
   std::error_code error;
-  const std::wstring id = folded(canonical(full, error));
-  if (!error && std::find(walk.below.begin(), walk.below.end(), id) != walk.below.end()) {
+  const std::wstring id = canonical(full, error);
+  const auto is_id = [&id](const std::wstring& folder) { return same_name(folder, id); };
+  if (!error && std::any_of(walk.below.begin(), walk.below.end(), is_id)) {
     add(walk, FolderEntry::Kind::trouble, path,
         "symbolic link loop (a folder that holds it), not followed");
     return;
