@@ -14,7 +14,7 @@ using ComparisonRun =
     std::function<RunResult(const std::string& file1_name, const std::string& file2_name,
                             RunSink& sink, RunProgress* progress)>;
 
-// `cores`: those a run may read and decode on (0: all the machine has).
+// `cores`: those a run may read and decode on.
 ComparisonRun comparison_for(bool any_format, unsigned cores);
 
 // The WAV run on `cores`.

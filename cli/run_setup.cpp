@@ -50,12 +50,12 @@ void CliRun::TrailingNote::frames_past_length(const FramesPastLength& e) {
 }
 
 void CliRun::TrailingNote::checksum_checked(const ChecksumChecked& e) {
-  if (out != nullptr && e.unusable_bytes) {
+  if (out != nullptr && e.checksum.unusable_bytes) {
     out->put_line("wavtwin-cli: " + *names[e.which - 1] + ": its MD5 chunk holds " +
-                  std::to_string(*e.unusable_bytes) +
+                  std::to_string(*e.checksum.unusable_bytes) +
                   " bytes, not 16: its checksum cannot be checked");
   }
-  if (out == nullptr || e.matches()) return;
+  if (out == nullptr || e.checksum.matches()) return;
   out->put_line("wavtwin-cli: " + *names[e.which - 1] +
                 ": its stored MD5 does not match its samples: the file is damaged");
 }

@@ -16,6 +16,7 @@
 #include "cli/progress_line.h"
 #include "cli/relation_hint.h"
 #include "cli/terminal_window.h"
+#include "engine/machine_cores.h"
 #include "engine/run_events.h"
 #include "log/log_printer.h"
 #include "report/report_collector.h"
@@ -24,8 +25,8 @@ namespace wavtwin {
 
 struct RunSetup {
   bool any_format = false;
-  unsigned cores = 0;     // the run reads and decodes on at most these (0: all there are)
-  Output* log = nullptr;  // the log's lines; none when null
+  unsigned cores = machine_cores();  // the run reads and decodes on at most these
+  Output* log = nullptr;             // the log's lines; none when null
   Output* boxes = nullptr;
   ProgressLine* progress = nullptr;  // drawn as the run goes; none when null
   // A report of the run is kept, with at most this many pictures.

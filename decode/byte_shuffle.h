@@ -1,6 +1,6 @@
 // One SSSE3 byte shuffle a step over a run of samples: samples widened, or
 // turned round and widened (decode/stored_samples), and the comparison's
-// words packed into FLAC's layout for its MD5 (decode/sample_md5). SSSE3 is
+// words packed into FLAC's layout for its MD5 (decode/flac_md5). SSSE3 is
 // in every x86-64 processor since 2006 and is asked of the processor at run
 // time; elsewhere nothing is done here and the callers' plain loops do it
 // all.

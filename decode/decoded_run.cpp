@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -206,29 +205,11 @@ unsigned decoders_each(const std::array<SoundFile*, 2>& sounds, const SoundFile&
 // before it.
 void tell_checksums(const std::array<SoundFile*, 2>& sounds, RunSink& sink, RunResult& result) {
   for (std::size_t f = 0; f < 2; ++f) {
-    const std::optional<FileChecksum> sum = sound_checksum(*sounds[f]);
-    if (!sum) continue;
-    const ChecksumChecked checked{static_cast<int>(f + 1),
-                                  sum->flac ? ChecksumKind::flac_md5 : ChecksumKind::bwf_md5,
-                                  sum->stored, sum->computed, sum->unusable_bytes};
-    if (!checked.matches()) (f == 0 ? result.checksum_failed1 : result.checksum_failed2) = true;
-    sink.checksum_checked(checked);
+    const std::optional<FileChecksum> checksum = sound_checksum(*sounds[f]);
+    if (!checksum) continue;
+    if (!checksum->matches()) (f == 0 ? result.checksum_failed1 : result.checksum_failed2) = true;
+    sink.checksum_checked({static_cast<int>(f + 1), *checksum});
   }
-}
-
-// The held chunks read through `sources` and compared. The held bytes are
-// this call's own, so they are done with the sources before those go.
-// Empty after the refusal of a file that could not be held.
-std::optional<RunResult> compare_held(std::array<DecodedSources, 2>& sources,
-                                      const RunSettings& settings, unsigned readers,
-                                      const std::array<std::string, 2>& names, RunSink& sink,
-                                      RunProgress* progress) {
-  LoadedPair loaded;
-  const OpenHeld open_held = [&](int which, HeldBytes& held) {
-    return sources[static_cast<std::size_t>(which - 1)].hold(settings, readers, held);
-  };
-  if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return std::nullopt;
-  return compare_streams(loaded, settings, names, sink, progress);
 }
 
 // Both files compared through sources of this call's own: a compressed
@@ -242,8 +223,12 @@ std::optional<RunResult> compare_decoded(const std::array<SoundFile*, 2>& sounds
   std::array<DecodedSources, 2> sources{
       DecodedSources(*sounds[0], names[0], decoders_each(sounds, *sounds[0], cores), as_stored),
       DecodedSources(*sounds[1], names[1], decoders_each(sounds, *sounds[1], cores), as_stored)};
+  const unsigned readers = readers_each(cores);
+  const OpenHeld open_held = [&](int which, HeldBytes& held) {
+    return sources[static_cast<std::size_t>(which - 1)].hold(settings, readers, held);
+  };
   const std::optional<RunResult> result =
-      compare_held(sources, settings, readers_each(cores), names, sink, progress);
+      load_and_compare(open_held, settings, names, sink, progress);
   if (!result) return result;
   for (std::size_t f = 0; f < 2; ++f) {
     sounds[f]->trailing_bytes =
@@ -256,7 +241,6 @@ std::optional<RunResult> compare_decoded(const std::array<SoundFile*, 2>& sounds
 
 RunResult run_decoded_comparison(const std::string& file1_name, const std::string& file2_name,
                                  RunSink& sink, RunProgress* progress, unsigned cores) {
-  if (cores == 0) cores = std::max(1u, std::thread::hardware_concurrency());
   const RunResult refused{false, 0, 0, 0, 0, 0};
   const std::array<std::string, 2> names{file1_name, file2_name};
 

@@ -6,12 +6,13 @@
 // encodings and the files' own format tags do not matter.
 //
 // A compressed file decodes, and a large file compared as stored is read
-// ahead, on up to `cores` threads at once (0: as many as the machine has);
-// folder mode shares the cores among the pairs it compares at once.
+// ahead, on up to `cores` threads at once; folder mode shares the cores
+// among the pairs it compares at once.
 #pragma once
 
 #include <string>
 
+#include "engine/machine_cores.h"
 #include "engine/run_events.h"
 #include "engine/run_progress.h"
 
@@ -19,6 +20,6 @@ namespace wavtwin {
 
 RunResult run_decoded_comparison(const std::string& file1_name, const std::string& file2_name,
                                  RunSink& sink, RunProgress* progress = nullptr,
-                                 unsigned cores = 0);
+                                 unsigned cores = machine_cores());
 
 }  // namespace wavtwin

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decode/flac_byte_stream.h"
+#include "decode/flac_frame_words.h"
 #include "decode/flac_verify_stretches.h"
 
 namespace wavtwin {
@@ -13,7 +14,7 @@ struct Pass {
   FlacByteStream stream;
   bool info_found = false;
   FlacCheck check;
-  SampleMd5 md5;
+  FlacMd5 md5;
   std::vector<unsigned char> words;  // one frame in the comparison's layout, for the hash
 };
 
@@ -30,11 +31,11 @@ void take_stream_info(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* me
   p.check.sample_rate = static_cast<int>(info.sample_rate);
   p.check.declared_frames = info.total_samples;
   std::copy(std::begin(info.md5sum), std::end(info.md5sum), p.check.stored.begin());
-  p.md5 = sample_md5_start(p.check.stored, p.check.bits);
+  p.md5 = flac_md5_start(p.check.stored, p.check.bits);
 }
 
-// Each frame into the comparison's layout (32-bit, the sample in the top
-// bits, interleaved), which sample_md5 takes into FLAC's own.
+// Each frame into the comparison's layout, which flac_md5 takes into
+// FLAC's own.
 FLAC__StreamDecoderWriteStatus take_frame(const FLAC__StreamDecoder* decoder,
                                           const FLAC__Frame* frame,
                                           const FLAC__int32* const channel[], void* data) {
@@ -42,21 +43,9 @@ FLAC__StreamDecoderWriteStatus take_frame(const FLAC__StreamDecoder* decoder,
   if (!p.info_found) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   const std::uint32_t samples = frame->header.blocksize;
   const auto channels = static_cast<std::uint32_t>(p.check.channels);
-  const int shift = 32 - std::clamp(p.check.bits, 1, 32);
   if (frame->header.channels != channels) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-  p.words.resize(std::size_t{samples} * channels * 4);
-  unsigned char* out = p.words.data();
-  for (std::uint32_t i = 0; i < samples; ++i) {
-    for (std::uint32_t c = 0; c < channels; ++c) {
-      const std::uint32_t word = static_cast<std::uint32_t>(channel[c][i]) << shift;
-      out[0] = static_cast<unsigned char>(word);
-      out[1] = static_cast<unsigned char>(word >> 8);
-      out[2] = static_cast<unsigned char>(word >> 16);
-      out[3] = static_cast<unsigned char>(word >> 24);
-      out += 4;
-    }
-  }
-  sample_md5_take(p.md5, p.md5.hashed, p.words.data(), p.words.size());
+  frame_words(channel, samples, channels, p.check.bits, p.words);
+  flac_md5_take(p.md5, p.md5.hashed, p.words.data(), p.words.size());
   p.check.frames += samples;
   for (FlacFault& fault : p.check.faults) fault.frames_after = true;
   FLAC__uint64 end = 0;
@@ -84,13 +73,13 @@ void take_fault(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus statu
 
 }  // namespace
 
-Result<FlacCheck> flac_verify(const PlatformFile& file, unsigned threads) {
+Result<FlacCheck> flac_verify(const PlatformFile& file, unsigned cores) {
   const Result<FileStamp> stamp = file_stamp(file);
   if (!stamp) return stamp.failure();
-  if (threads > 1) {
-    if (std::optional<FlacCheck> whole = flac_verify_in_stretches(file, stamp->size, threads)) {
-      return std::move(*whole);
-    }
+  if (cores > 1) {
+    Result<std::optional<FlacCheck>> whole = flac_verify_in_stretches(file, stamp->size, cores);
+    if (!whole) return whole.failure();
+    if (*whole) return std::move(**whole);
   }
   Pass p;
   p.stream = flac_stream_over(file, stamp->size);
@@ -107,7 +96,7 @@ Result<FlacCheck> flac_verify(const PlatformFile& file, unsigned threads) {
   if (!finished && state != FLAC__STREAM_DECODER_END_OF_STREAM) {
     p.check.stopped = FLAC__StreamDecoderStateString[state];
   }
-  p.check.computed = sample_md5_digest(p.md5);
+  p.check.computed = flac_md5_digest(p.md5);
   return std::move(p.check);
 }
 

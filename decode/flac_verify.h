@@ -1,6 +1,6 @@
 // A FLAC file checked on its own: every frame decoded by libFLAC, what its
 // error callback reports kept with where it struck, the decoded samples
-// hashed in FLAC's layout (decode/sample_md5) for the STREAMINFO's MD5, and
+// hashed in FLAC's layout (decode/flac_md5) for the STREAMINFO's MD5, and
 // the frames counted against the STREAMINFO's length. Nothing is judged
 // here: the facts go to whoever says what they mean.
 #pragma once
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/sample_md5.h"
+#include "decode/flac_md5.h"
 #include "platform/file.h"
 #include "platform/result.h"
 
@@ -54,7 +54,7 @@ struct FlacCheck {
 // its end. A Failure when it cannot be read or holds no STREAMINFO, with
 // the system's or the decoder's words.
 //
-// With `threads` above 1, stretches of the file are decoded on that many
+// With `cores` above 1, stretches of the file are decoded on that many
 // threads at once, each by a decoder of its own started at the first frame
 // header of its stretch, and hashed in order on the calling thread. That
 // way holds only for a file that it finds whole: where a stretch's last
@@ -62,6 +62,6 @@ struct FlacCheck {
 // reports anything, or where the frames or the bytes do not add up, the
 // file is read again from its start by one decoder, so the facts are
 // always those of one decoder reading it in order.
-Result<FlacCheck> flac_verify(const PlatformFile& file, unsigned threads = 1);
+Result<FlacCheck> flac_verify(const PlatformFile& file, unsigned cores = 1);
 
 }  // namespace wavtwin

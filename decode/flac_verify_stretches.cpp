@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
-#include <future>
 #include <memory>
-#include <mutex>
+#include <new>
+#include <vector>
 
 #include "decode/flac_byte_stream.h"
+#include "decode/flac_frame_words.h"
+#include "engine/ordered_work.h"
 
 namespace wavtwin {
 
@@ -147,7 +148,7 @@ struct Stretch {
 struct StretchPass {
   FlacByteStream stream;
   const Info* info = nullptr;
-  const SampleMd5* md5 = nullptr;  // for its layout only
+  const FlacMd5* md5 = nullptr;  // for its layout only
   std::uint64_t boundary = 0;
   bool failed = false;
   bool reached_boundary = false;
@@ -172,19 +173,7 @@ FLAC__StreamDecoderWriteStatus take_stretch_frame(const FLAC__StreamDecoder* dec
     p.failed = true;
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
-  const int shift = 32 - std::clamp(p.info->check.bits, 1, 32);
-  p.words.resize(std::size_t{samples} * channels * 4);
-  unsigned char* w = p.words.data();
-  for (std::uint32_t i = 0; i < samples; ++i) {
-    for (std::uint32_t c = 0; c < channels; ++c) {
-      const std::uint32_t word = static_cast<std::uint32_t>(channel[c][i]) << shift;
-      w[0] = static_cast<unsigned char>(word);
-      w[1] = static_cast<unsigned char>(word >> 8);
-      w[2] = static_cast<unsigned char>(word >> 16);
-      w[3] = static_cast<unsigned char>(word >> 24);
-      w += 4;
-    }
-  }
+  frame_words(channel, samples, channels, p.info->check.bits, p.words);
   const auto laid = static_cast<std::size_t>(flac_layout_bytes(*p.md5, p.words.size()));
   to_flac_layout(*p.md5, p.words.data(), p.words.size(), p.out.laid_out.room_for(laid));
   p.out.laid_out.size += laid;
@@ -203,34 +192,15 @@ void stretch_fault(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, v
   stretch_of(data).failed = true;
 }
 
-// The stretches' buffers, handed back once hashed: a buffer of this size
-// is mapped and unmapped by the system each time, and those calls stop
-// every thread of the process for a moment.
-class Spares {
- public:
-  LaidOut take() {
-    const std::lock_guard lock(mutex_);
-    if (spare_.empty()) return {};
-    LaidOut out = std::move(spare_.back());
-    spare_.pop_back();
-    out.size = 0;
-    return out;
-  }
-  void give(LaidOut&& done) {
-    const std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(done));
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<LaidOut> spare_;
-};
-
-Stretch decode_stretch(const PlatformFile& file, const Info& info, const SampleMd5& md5,
+// `laid_out`: the buffer of a stretch hashed before, filled again. A
+// buffer of this size is mapped and unmapped by the system each time it is
+// made anew, and those calls stop every thread of the process for a moment.
+Stretch decode_stretch(const PlatformFile& file, const Info& info, const FlacMd5& md5,
                        std::uint64_t begin, std::uint64_t boundary, std::uint64_t size,
-                       Spares& spares) {
+                       LaidOut&& laid_out) {
   StretchPass p;
-  p.out.laid_out = spares.take();
+  p.out.laid_out = std::move(laid_out);
+  p.out.laid_out.size = 0;
   p.stream = flac_stream_over(file, size);
   p.stream.head = info.head;
   p.info = &info;
@@ -258,50 +228,54 @@ Stretch decode_stretch(const PlatformFile& file, const Info& info, const SampleM
 
 }  // namespace
 
-std::optional<FlacCheck> flac_verify_in_stretches(const PlatformFile& file, std::uint64_t size,
-                                                  unsigned threads) {
+Result<std::optional<FlacCheck>> flac_verify_in_stretches(const PlatformFile& file,
+                                                          std::uint64_t size, unsigned cores) {
+  const std::optional<FlacCheck> not_vouched;
   std::optional<Info> info = read_info(file, size);
-  if (!info || info->check.channels <= 0 || info->check.declared_frames == 0) return std::nullopt;
+  if (!info || info->check.channels <= 0 || info->check.declared_frames == 0) return not_vouched;
   FlacCheck check = info->check;
-  SampleMd5 md5 = sample_md5_start(check.stored, check.bits);
+  FlacMd5 md5 = flac_md5_start(check.stored, check.bits);
   const std::uint64_t stretches = (size - info->audio_start + stretch_bytes - 1) / stretch_bytes;
   const auto begin_of = [&](std::uint64_t k) { return info->audio_start + k * stretch_bytes; };
 
-  Spares spares;
-  std::deque<std::future<Stretch>> under_way;
-  std::uint64_t next = 0;
-  const auto start_next = [&] {
-    const std::uint64_t k = next++;
-    under_way.push_back(std::async(std::launch::async, [&, k] {
-      return decode_stretch(file, *info, md5, begin_of(k), std::min(begin_of(k + 1), size), size,
-                            spares);
-    }));
-  };
-  bool whole = true;
+  // A slot more than the decoders, so that each of them decodes while the
+  // stretch before theirs is hashed.
+  const auto decoders = static_cast<unsigned>(std::min<std::uint64_t>(cores, stretches));
+  std::vector<Stretch> slots(decoders + std::size_t{1});
+  OrderedWork work({.capacity = slots.size(), .items = stretches});
+  const Status started = work.start(decoders, [&](unsigned) {
+    try {
+      while (const std::optional<std::uint64_t> k = work.claim()) {
+        Stretch& slot = slots[*k % slots.size()];
+        slot = decode_stretch(file, *info, md5, begin_of(*k), std::min(begin_of(*k + 1), size),
+                              size, std::move(slot.laid_out));
+        work.fill(*k);
+      }
+    } catch (const std::bad_alloc&) {
+      work.stop(Failure{"out of memory"});
+    }
+  });
+  if (!started) return started.failure();
+
+  // Once a stretch fails, the work stops: what is under way is only waited
+  // for.
   std::uint64_t end = info->audio_start;
   std::uint64_t offset = 0;
-  while (next < stretches && under_way.size() < threads) start_next();
-  while (!under_way.empty()) {
-    Stretch s = under_way.front().get();
-    under_way.pop_front();
-    // Once it fails, the stretches under way are only waited for.
-    if (whole && next < stretches) start_next();
-    if (!whole) continue;
-    if (!s.whole || s.start != end) {
-      whole = false;
-      continue;
-    }
-    sample_md5_take_laid_out(md5, offset, s.decoded, s.laid_out.bytes.get());
-    spares.give(std::move(s.laid_out));
+  for (std::uint64_t k = 0; k < stretches; ++k) {
+    if (work.await(k) != Awaited::filled) return work.failure().value_or(Failure{});
+    const Stretch& s = slots[k % slots.size()];
+    if (!s.whole || s.start != end) return not_vouched;
+    flac_md5_take_laid_out(md5, offset, s.decoded, s.laid_out.bytes.get());
     offset += s.decoded;
     check.frames += s.frames;
     end = s.end;
+    work.release(k + 1);
   }
-  if (!whole || end != size || check.frames != check.declared_frames) return std::nullopt;
+  if (end != size || check.frames != check.declared_frames) return not_vouched;
   check.audio_end = end;
-  check.computed = sample_md5_digest(md5);
+  check.computed = flac_md5_digest(md5);
   check.in_stretches = true;
-  return check;
+  return std::optional(std::move(check));
 }
 
 }  // namespace wavtwin

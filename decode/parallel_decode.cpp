@@ -68,13 +68,12 @@ void ParallelDecode::decode(std::size_t decoder) {
 // kept decoder would only decode them again for the hash. The hasher is
 // done with a stretch once the next has been checked against it.
 void ParallelDecode::hash() {
-  SampleMd5& md5 = *kept_.flac_md5;
+  FlacMd5& md5 = *kept_.flac_md5;
   for (std::uint64_t index = 0; index < stretches_; ++index) {
     if (work_.await(index, hasher) != Awaited::filled) return;
     if (!stretch_holds(index)) return;
-    sample_md5_take_laid_out(md5, index * stretch_frames_ * frame_bytes_,
-                             frames_in(index, false) * frame_bytes_,
-                             slot_of(index).laid_out.data());
+    flac_md5_take_laid_out(md5, index * stretch_frames_ * frame_bytes_,
+                           frames_in(index, false) * frame_bytes_, slot_of(index).laid_out.data());
     work_.release(index, hasher);
   }
 }

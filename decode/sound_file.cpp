@@ -263,18 +263,17 @@ void take_checksum(SoundFile& sound, int format) {
     if (sound.frames_past_length > 0 || sound.kind->type != SampleKind::Type::integer) return;
     const Result<FlacStreamInfo> info = flac_stream_info(sound.file);
     if (!info || info->md5 == Md5Digest{}) return;
-    sound.flac_md5 =
-        std::make_unique<SampleMd5>(sample_md5_start(info->md5, info->bits_per_sample));
+    sound.flac_md5 = std::make_unique<FlacMd5>(flac_md5_start(info->md5, info->bits_per_sample));
     return;
   }
   if (!sound.container.empty()) return;  // a BW64 or Wave64 walked by us: no RIFF chunks
   const Result<FileStamp> stamp = file_stamp(sound.file);
   if (!stamp) return;
   const PlatformFile* file = &sound.file;
-  sound.riff_md5 =
-      find_riff_md5([file](std::uint64_t at, unsigned char* into,
-                           std::uint64_t count) { return read_at(*file, at, into, count); },
-                    stamp->size);
+  sound.bwf_md5 =
+      find_bwf_md5([file](std::uint64_t at, unsigned char* into,
+                          std::uint64_t count) { return read_at(*file, at, into, count); },
+                   stamp->size);
 }
 
 }  // namespace
@@ -311,7 +310,7 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
   } else {
     to_little_endian<std::uint32_t>(into, bytes);
   }
-  if (file.flac_md5) sample_md5_take(*file.flac_md5, offset, into, bytes);
+  if (file.flac_md5) flac_md5_take(*file.flac_md5, offset, into, bytes);
   SoundDecoder::moved_on(file, bytes);
   return bytes;
 }
@@ -366,32 +365,29 @@ std::optional<StoredSamples> direct_layout(SoundFile& sound, const WalkedContain
 }  // namespace
 
 std::optional<FileChecksum> sound_checksum(SoundFile& file) {
-  if (!file.flac_md5 && !file.riff_md5) return std::nullopt;
+  if (!file.flac_md5 && !file.bwf_md5) return std::nullopt;
   constexpr std::uint64_t block = 1 << 18;
   const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
   if (file.flac_md5) {
-    SampleMd5& md5 = *file.flac_md5;
+    FlacMd5& md5 = *file.flac_md5;
     const std::uint64_t fb = static_cast<std::uint64_t>(decoded_frame_bytes(file));
     for (;;) {
       const Result<std::uint64_t> n = sound_read(file, md5.hashed, buffer.get(), block / fb * fb);
       if (!n || *n == 0) break;
     }
-    return FileChecksum{true, md5.stored, sample_md5_digest(md5)};
+    return FileChecksum{ChecksumKind::flac_md5, md5.stored, flac_md5_digest(md5)};
   }
-  if (file.riff_md5) {
-    const RiffMd5& riff = *file.riff_md5;
-    if (!riff.usable()) return FileChecksum{false, {}, {}, riff.chunk_bytes};
-    ByteMd5 md5 = byte_md5_start();
-    for (std::uint64_t at = 0; at < riff.data_bytes;) {
-      const std::uint64_t want = std::min(block, riff.data_bytes - at);
-      const std::int64_t got = read_at(file.file, riff.data_offset + at, buffer.get(), want);
-      if (got <= 0) break;
-      byte_md5_take(md5, buffer.get(), static_cast<std::uint64_t>(got));
-      at += static_cast<std::uint64_t>(got);
-    }
-    return FileChecksum{false, riff.stored, byte_md5_digest(md5)};
+  const BwfMd5& bwf = *file.bwf_md5;
+  if (!bwf.usable()) return FileChecksum{ChecksumKind::bwf_md5, {}, {}, bwf.chunk_bytes};
+  Md5Context md5 = md5_start();
+  for (std::uint64_t at = 0; at < bwf.data_bytes;) {
+    const std::uint64_t want = std::min(block, bwf.data_bytes - at);
+    const std::int64_t got = read_at(file.file, bwf.data_offset + at, buffer.get(), want);
+    if (got <= 0) break;
+    md5_take(md5, buffer.get(), static_cast<std::size_t>(got));
+    at += static_cast<std::uint64_t>(got);
   }
-  return std::nullopt;
+  return FileChecksum{ChecksumKind::bwf_md5, bwf.stored, md5_digest(md5)};
 }
 
 Result<SoundFile> sound_open(const std::string& name) {

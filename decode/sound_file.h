@@ -13,10 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "decode/riff_md5.h"
+#include "decode/bwf_md5.h"
+#include "decode/flac_md5.h"
 #include "decode/sample_kind.h"
-#include "decode/sample_md5.h"
 #include "decode/stored_samples.h"
+#include "engine/file_checksum.h"
 #include "platform/file.h"
 #include "platform/result.h"
 
@@ -83,10 +84,10 @@ struct SoundFile {
   // libsndfile agrees with: read as bytes and widened, not decoded.
   std::optional<StoredSamples> direct;
   // A FLAC that stores the MD5 of its samples: hashed as they are read.
-  std::unique_ptr<SampleMd5> flac_md5;
+  std::unique_ptr<FlacMd5> flac_md5;
   // A WAV with an `MD5 ` chunk: where its data chunk lies, hashed after the
   // run.
-  std::optional<RiffMd5> riff_md5;
+  std::optional<BwfMd5> bwf_md5;
 
   // Offset of the next decoded byte libsndfile gives.
   std::uint64_t next_offset() const { return next_offset_; }
@@ -116,12 +117,6 @@ Result<std::uint64_t> sound_read(SoundFile& file, std::uint64_t offset, unsigned
 // chunk read and hashed. Empty when the file stores none. A read that fails
 // ends the hash where it stopped, so the checksum fails. An `MD5 ` chunk
 // that holds no digest is given with its size, and nothing hashed.
-struct FileChecksum {
-  bool flac = true;  // else the `MD5 ` chunk of a WAV
-  Md5Digest stored{};
-  Md5Digest computed{};
-  std::optional<std::uint64_t> unusable_bytes{};
-};
 std::optional<FileChecksum> sound_checksum(SoundFile& file);
 
 // Bytes of one decoded frame: every channel's sample in the fixed layout.

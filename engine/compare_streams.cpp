@@ -107,4 +107,12 @@ RunResult compare_streams(LoadedPair& loaded, const RunSettings& settings,
   return summary;
 }
 
+std::optional<RunResult> load_and_compare(const OpenHeld& open_held, const RunSettings& settings,
+                                          const std::array<std::string, 2>& names, RunSink& sink,
+                                          RunProgress* progress) {
+  LoadedPair loaded;
+  if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return std::nullopt;
+  return compare_streams(loaded, settings, names, sink, progress);
+}
+
 }  // namespace wavtwin

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/load_pair.h"
@@ -19,5 +20,13 @@ namespace wavtwin {
 RunResult compare_streams(LoadedPair& loaded, const RunSettings& settings,
                           const std::array<std::string, 2>& names, RunSink& sink,
                           RunProgress* progress);
+
+// Both chunks held through `open_held` (load_pair) and compared. The held
+// bytes are this call's own, so they are done with whatever they read
+// through before it returns. Empty after the refusal of a file that could
+// not be held.
+std::optional<RunResult> load_and_compare(const OpenHeld& open_held, const RunSettings& settings,
+                                          const std::array<std::string, 2>& names, RunSink& sink,
+                                          RunProgress* progress);
 
 }  // namespace wavtwin

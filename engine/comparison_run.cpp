@@ -1,6 +1,7 @@
 #include "engine/comparison_run.h"
 
 #include <optional>
+#include <type_traits>
 
 #include "engine/compare_streams.h"
 #include "engine/file_bytes.h"
@@ -9,6 +10,7 @@
 #include "engine/load_samples.h"
 #include "engine/pipe_bytes.h"
 #include "engine/pipe_spool.h"
+#include "engine/source_stack.h"
 #include "engine/watched_bytes.h"
 #include "wav/wav_header.h"
 
@@ -30,43 +32,52 @@ std::int64_t frame_bytes_of(const WaveInfo& info) {
 
 // The sources one data chunk is read through: a regular file at its
 // offsets, watched for another program's writes; a pipe, read on; or a
-// pipe's spool, read at its offsets.
-struct ChunkSources {
-  std::optional<PipeSpool> spool;
-  std::optional<FileBytes> file;
-  std::optional<WatchedBytes> watched;
-  std::optional<PipeBytes> pipe;
+// pipe's spool, read at its offsets. The file itself is the caller's and
+// outlives them.
+class ChunkSources {
+ public:
+  explicit ChunkSources(WavFile& wav) : wav_(wav) {}
+
+  // `readers`: the crew that reads a regular file's chunk ahead.
+  Status hold(const RunSettings& settings, unsigned readers, HeldBytes& held) {
+    const Result<FileStamp> counted = file_stamp(wav_.file);
+    const std::optional<std::uint64_t> length = bytes_to_load(wav_);
+    if (!length || !counted) {
+      if (declares_no_length(wav_.info.data_size,
+                             static_cast<std::uint64_t>(settings.frame_bytes))) {
+        return hold_spooled(settings, held);
+      }
+      PipeBytes& pipe = stages_.push<PipeBytes>(wav_.file, wav_.info.data_size);
+      return hold_stream(held, pipe, wav_.info.data_size, settings);
+    }
+    FileBytes& bytes = stages_.push<FileBytes>(wav_.file, wav_.data_offset);
+    WatchedBytes& watched = stages_.push<WatchedBytes>(bytes, wav_.file, *counted);
+    return hold_first_block(held, watched, *length, settings, readers);
+  }
+
+ private:
+  // A pipe whose header does not say its length is counted only at its
+  // end, and the count comes before the walk: it is spooled to that end,
+  // and its spool held as a regular file is, but without a crew, whose room
+  // would take two pipes of 64 channels past 32 MiB. No other program can
+  // write to the spool, so it is not watched.
+  Status hold_spooled(const RunSettings& settings, HeldBytes& held) {
+    Result<PipeSpool> spooled = spool_pipe(wav_.file, wav_.info.data_size);
+    if (!spooled) return spooled.failure();
+    const PipeSpool& spool = stages_.push<PipeSpool>(std::move(*spooled));
+    FileBytes& bytes = stages_.push<FileBytes>(spool.file, 0);
+    return hold_first_block(held, bytes, spool.size, settings);
+  }
+
+  WavFile& wav_;
+  SourceStack stages_;
 };
 
-// A pipe whose header does not say its length is counted only at its end,
-// and the count comes before the walk: it is spooled to that end, and its
-// spool held as a regular file is, but without a crew, whose room would
-// take two pipes of 64 channels past 32 MiB. No other program can write to
-// the spool, so it is not watched.
-Status hold_spooled(WavFile& wav, ChunkSources& sources, const RunSettings& settings,
-                    HeldBytes& held) {
-  Result<PipeSpool> spooled = spool_pipe(wav.file, wav.info.data_size);
-  if (!spooled) return spooled.failure();
-  const PipeSpool& spool = sources.spool.emplace(std::move(*spooled));
-  sources.file.emplace(spool.file, 0);
-  return hold_first_block(held, *sources.file, spool.size, settings);
-}
-
-Status hold_chunk(WavFile& wav, ChunkSources& sources, const RunSettings& settings,
-                  unsigned readers, HeldBytes& held) {
-  const Result<FileStamp> counted = file_stamp(wav.file);
-  const std::optional<std::uint64_t> length = bytes_to_load(wav);
-  if (!length || !counted) {
-    if (declares_no_length(wav.info.data_size, static_cast<std::uint64_t>(settings.frame_bytes))) {
-      return hold_spooled(wav, sources, settings, held);
-    }
-    sources.pipe.emplace(wav.file, wav.info.data_size);
-    return hold_stream(held, *sources.pipe, wav.info.data_size, settings);
-  }
-  sources.file.emplace(wav.file, wav.data_offset);
-  sources.watched.emplace(*sources.file, wav.file, *counted);
-  return hold_first_block(held, *sources.watched, *length, settings, readers);
-}
+static_assert(!std::is_copy_constructible_v<ChunkSources> &&
+                  !std::is_copy_assignable_v<ChunkSources> &&
+                  !std::is_move_constructible_v<ChunkSources> &&
+                  !std::is_move_assignable_v<ChunkSources>,
+              "the held bytes read through the sources where they stand");
 
 }  // namespace
 
@@ -87,7 +98,6 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   const RunResult refused{false, 0, 0, 0, 0, 0};
   const std::array<std::string, 2> names{file1_name, file2_name};
 
-  // Declared first so that the held bytes go before the files close.
   Result<WavFile> wav1 = wav_open(file1_name);
   if (!wav1) {
     sink.refused({RefusalKind::cannot_open, 1, file1_name});
@@ -106,15 +116,12 @@ RunResult run_comparison(const std::string& file1_name, const std::string& file2
   }
   sink.formats_accepted({wav1->info, wav2->info});
 
-  const std::array<WavFile*, 2> wavs{&*wav1, &*wav2};
-  std::array<ChunkSources, 2> sources;
-  LoadedPair loaded;
+  std::array<ChunkSources, 2> sources{ChunkSources(*wav1), ChunkSources(*wav2)};
+  const unsigned readers = readers_each(cores);
   const OpenHeld open_held = [&](int which, HeldBytes& held) {
-    const auto f = static_cast<std::size_t>(which - 1);
-    return hold_chunk(*wavs[f], sources[f], settings, readers_each(cores), held);
+    return sources[static_cast<std::size_t>(which - 1)].hold(settings, readers, held);
   };
-  if (!load_pair(open_held, names, settings.frame_bytes, sink, loaded)) return refused;
-  return compare_streams(loaded, settings, names, sink, progress);
+  return load_and_compare(open_held, settings, names, sink, progress).value_or(refused);
 }
 
 }  // namespace wavtwin

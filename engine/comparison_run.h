@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/machine_cores.h"
 #include "engine/run_events.h"
 #include "engine/run_progress.h"
 
@@ -20,10 +21,11 @@ namespace wavtwin {
 bool files_agree(const RunResult& result);
 
 // A large chunk is read ahead on threads of its own, as many as `cores`
-// (0: the machine's) make worth it; folder mode shares the cores among the
-// pairs it compares at once.
+// make worth it; folder mode shares the cores among the pairs it compares
+// at once.
 RunResult run_comparison(const std::string& file1_name, const std::string& file2_name,
-                         RunSink& sink, RunProgress* progress = nullptr, unsigned cores = 0);
+                         RunSink& sink, RunProgress* progress = nullptr,
+                         unsigned cores = machine_cores());
 
 // Position of the first frame holding a non-zero byte among the first
 // `length` bytes; for an all-zero buffer, the start of its last partial

@@ -1,21 +1,17 @@
 #include "engine/read_crew.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace wavtwin {
 
-unsigned readers_each(unsigned cores) {
-  if (cores == 0) cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min(3u, cores / 2);
-}
+unsigned readers_each(unsigned cores) { return std::min(3u, cores / 2); }
 
-ReadCrew::ReadCrew(ByteSource& source, unsigned threads, std::size_t most_queued)
+ReadCrew::ReadCrew(ByteSource& source, unsigned readers, std::size_t most_queued)
     : source_(source),
       reads_(std::max<std::size_t>(most_queued, 1)),
       work_({.capacity = reads_.size(), .offered = true}) {
-  started_ = work_.start(std::max(threads, 1u), [this](unsigned) { work(); });
+  started_ = work_.start(std::max(readers, 1u), [this](unsigned) { work(); });
 }
 
 bool ReadCrew::queue(std::uint64_t offset, unsigned char* into, std::uint64_t count) {

@@ -21,7 +21,7 @@
 
 namespace wavtwin {
 
-// Readers for each of a run's two files on `cores` (0: the machine's):
+// Readers for each of a run's two files on `cores`:
 // none on one core, where the walk would only wait for them, and no more
 // than three, beyond which two identical 600 MB files took no less time on
 // 8 cores (1: 0.27 s, 2: 0.16 s, 3: 0.13 s, 4: 0.13 s; on 4 cores 0.24,
@@ -30,9 +30,9 @@ unsigned readers_each(unsigned cores);
 
 class ReadCrew {
  public:
-  // `threads` readers (one at least) of `source`, which must outlive the
-  // crew, with room for `most_queued` reads queued and not yet taken.
-  ReadCrew(ByteSource& source, unsigned threads, std::size_t most_queued);
+  // `readers` threads (one at least) reading `source`, which must outlive
+  // the crew, with room for `most_queued` reads queued and not yet taken.
+  ReadCrew(ByteSource& source, unsigned readers, std::size_t most_queued);
   // Waits for the reads under way and drops the others, so that the memory
   // they were to fill may go once this returns.
   ~ReadCrew() = default;

@@ -5,12 +5,11 @@
 // (never per equal frame), and always on the run's thread.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/file_checksum.h"
 #include "engine/resync_finding.h"
 #include "engine/run_state.h"
 #include "wav/wave_info.h"
@@ -142,20 +141,9 @@ struct FramesPastLength {
 // File `which`, read by its decoded frames, carries an MD5 of its own
 // samples, and every sample has now been read: the MD5 it stores and the one
 // of what was read. Told after the run, for each file that stores one.
-enum class ChecksumKind {
-  flac_md5,  // a FLAC's STREAMINFO, over its decoded samples
-  bwf_md5,   // a WAV's `MD5 ` chunk, over its data chunk's bytes
-};
-// Where the file's checksum chunk holds `unusable_bytes`, not a digest's 16,
-// it is there but nothing could be checked: both digests are zeros and it
-// matches, since nothing was found wrong with the samples.
 struct ChecksumChecked {
   int which;
-  ChecksumKind kind;
-  std::array<std::uint8_t, 16> stored;
-  std::array<std::uint8_t, 16> computed;
-  std::optional<std::uint64_t> unusable_bytes{};
-  bool matches() const { return stored == computed; }
+  FileChecksum checksum;
 };
 
 // The walk is over; `state` carries the final positions, valid during the

@@ -84,7 +84,7 @@ std::vector<std::string> summary_block(const RunResult& summary) {
 
 std::string checksum_cell(const FileFacts& file) {
   if (!file.checksum) return "none stored";
-  const ChecksumChecked& c = *file.checksum;
+  const FileChecksum& c = *file.checksum;
   const std::string kind = c.kind == ChecksumKind::flac_md5 ? "FLAC MD5" : "MD5 chunk";
   if (c.unusable_bytes) {
     return kind + " of " + std::to_string(*c.unusable_bytes) + " bytes, not 16: cannot be checked";

@@ -77,7 +77,7 @@ void ReportCollector::frames_past_length(const FramesPastLength& e) {
 }
 
 void ReportCollector::checksum_checked(const ChecksumChecked& e) {
-  report_.files[e.which - 1].checksum = e;
+  report_.files[e.which - 1].checksum = e.checksum;
 }
 
 void ReportCollector::trailing_bytes(const TrailingBytes& e) {

@@ -30,7 +30,7 @@ struct FileFacts {
   std::uint64_t frames_past_length = 0;  // audio after the header's length, not compared
   // With --any-format: the MD5 the file stores of its own samples, checked;
   // empty when it stores none.
-  std::optional<ChecksumChecked> checksum{};
+  std::optional<FileChecksum> checksum{};
 };
 
 // A digest in lower-case hex.

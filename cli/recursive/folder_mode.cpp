@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "cli/exit_status.h"
@@ -16,14 +15,13 @@
 #include "cli/recursive/items_under_way.h"
 #include "cli/recursive/pair_run.h"
 #include "cli/report_file.h"
+#include "engine/machine_cores.h"
 #include "platform/interrupt.h"
 #include "report/json_report.h"
 
 namespace wavtwin {
 
 namespace {
-
-unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t index,
                      const std::atomic<bool>& output_lost) {
@@ -33,7 +31,7 @@ PairRun compare_item(const CommandLine& cl, const FolderItem& item, std::size_t 
   wants.any_format = cl.any_format;
   // The pairs compared at once share the cores: a file decoded on threads
   // of its own as well would only crowd them.
-  wants.cores = std::max(1u, default_jobs() / cl.jobs.value_or(default_jobs()));
+  wants.cores = cores_each(cl.jobs.value_or(machine_cores()));
   wants.log = cl.verbose && !cl.json;
   wants.json = cl.json;
   wants.html = cl.html_report.has_value();
@@ -130,7 +128,7 @@ int run_folders(const CommandLine& cl) {
 
   InOrderWork work;
   work.count = items.size();
-  work.jobs = cl.jobs.value_or(default_jobs());
+  work.jobs = cl.jobs.value_or(machine_cores());
   work.ahead = 4 * static_cast<std::size_t>(work.jobs) + 16;
   work.work = [&](std::size_t i) { return compare_item(cl, items[i], i, under_way.output_lost); };
   work.stop = [&] { return interrupt_requested() || under_way.output_lost.load(); };

@@ -7,17 +7,19 @@
 #include <functional>
 #include <string>
 
+#include "engine/machine_cores.h"
+
 namespace wavtwin {
 
 enum class Verdict { same, differ, trouble };
 
 struct PairRunWants {
-  bool any_format = false;     // by decoded samples, as with --any-format
-  unsigned cores = 0;          // its share of the machine's (0: all of them)
-  bool log = false;            // the whole log text
-  bool json = false;           // the pair's --json document
-  bool html = false;           // the pair's section of the HTML report
-  std::string html_id_prefix;  // for the ids in that section
+  bool any_format = false;           // by decoded samples, as with --any-format
+  unsigned cores = machine_cores();  // its share of the machine's
+  bool log = false;                  // the whole log text
+  bool json = false;                 // the pair's --json document
+  bool html = false;                 // the pair's section of the HTML report
+  std::string html_id_prefix;        // for the ids in that section
   // Asked as the run goes on; once false the run stops and its PairRun is
   // trouble, for a pair that will never be printed (empty: never).
   std::function<bool()> keep_going;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/sample_md5.h"
+#include "decode/flac_md5.h"
 
 namespace wavtwin {
 

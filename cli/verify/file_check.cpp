@@ -129,10 +129,10 @@ void hold_data_chunk(const WalkedContainer& c, int rate, FileCheck& check) {
 void read_whole(SoundFile& sound, const CheckWants& wants, FileCheck& check) {
   const auto frame_bytes = static_cast<std::uint64_t>(decoded_frame_bytes(sound));
   const int rate = sound.sample_rate > 0 ? sound.sample_rate : 1;
-  std::optional<SampleMd5> md5;
+  std::optional<FlacMd5> md5;
   if (wants.audio_md5) {
     if (sound.kind && sound.kind->type == SampleKind::Type::integer && sound.kind->bits > 0) {
-      md5 = sample_md5_start(Md5Digest{}, sound.kind->bits);
+      md5 = flac_md5_start(Md5Digest{}, sound.kind->bits);
     } else {
       check.no_audio_md5 = "no fingerprint for samples that are not integers";
     }
@@ -147,12 +147,12 @@ void read_whole(SoundFile& sound, const CheckWants& wants, FileCheck& check) {
       break;
     }
     if (*n == 0) break;
-    if (md5) sample_md5_take(*md5, offset, buffer.get(), *n);
+    if (md5) flac_md5_take(*md5, offset, buffer.get(), *n);
     offset += *n;
   }
   check.seconds = static_cast<double>(offset / frame_bytes) / rate;
   check.samples_whole = check.problems.empty();
-  if (md5) check.audio_md5 = sample_md5_digest(*md5);
+  if (md5) check.audio_md5 = flac_md5_digest(*md5);
 }
 
 FileCheck check_sound(const std::string& name, const PlatformFile& file, std::uint64_t size,
@@ -167,11 +167,12 @@ FileCheck check_sound(const std::string& name, const PlatformFile& file, std::ui
   if (check.format.empty()) check.format = container_name(sound);
   if (walked) hold_data_chunk(*walked->container, sound.sample_rate, check);
   read_whole(sound, wants, check);
-  if (const std::optional<FileChecksum> sum = sound_checksum(sound); sum && !sum->flac) {
+  const std::optional<FileChecksum> checksum = sound_checksum(sound);
+  if (checksum && checksum->kind == ChecksumKind::bwf_md5) {
     check.checked = "MD5 chunk";
-    if (sum->computed != sum->stored) {
-      check.problems.push_back("MD5 chunk fails: stored " + md5_hex(sum->stored) +
-                               ", data chunk gives " + md5_hex(sum->computed));
+    if (!checksum->matches()) {
+      check.problems.push_back("MD5 chunk fails: stored " + md5_hex(checksum->stored) +
+                               ", data chunk gives " + md5_hex(checksum->computed));
     }
   }
   sound_close(sound);

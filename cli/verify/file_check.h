@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/sample_md5.h"
+#include "decode/flac_md5.h"
 
 namespace wavtwin {
 

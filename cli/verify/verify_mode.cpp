@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "cli/exit_status.h"
@@ -18,14 +17,13 @@
 #include "cli/verify/verify_items.h"
 #include "cli/verify/verify_json.h"
 #include "cli/verify/verify_lines.h"
+#include "engine/machine_cores.h"
 #include "platform/file.h"
 #include "platform/interrupt.h"
 
 namespace wavtwin {
 
 namespace {
-
-unsigned default_jobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 Result<std::string> whole_text(const std::string& name) {
   Result<PlatformFile> file = open_for_reading(name);
@@ -159,12 +157,12 @@ int run_verify(const CommandLine& cl) {
   wants.audio_md5 = cl.fingerprint || cl.against;
   InOrderWorkOf<FileCheck> work;
   work.count = items.size();
-  work.jobs = cl.jobs.value_or(default_jobs());
+  work.jobs = cl.jobs.value_or(machine_cores());
   // The files read at once share the cores; a lone file takes them all for
   // its frames.
   const auto at_once = static_cast<unsigned>(
       std::clamp<std::int64_t>(under_way.facts.total, 1, static_cast<std::int64_t>(work.jobs)));
-  wants.cores = std::max(1u, default_jobs() / at_once);
+  wants.cores = cores_each(at_once);
   work.ahead = 4 * static_cast<std::size_t>(work.jobs) + 16;
   work.work = [&](std::size_t i) {
     return is_file(items[i]) ? check_file(items[i].path, wants) : FileCheck{};

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "decode/sample_md5.h"
+#include "decode/flac_md5.h"
 #include "tests/decode/audio_tools.h"
 #include "tests/report/json_schema.h"
 #include "tests/support/process.h"
@@ -89,7 +89,7 @@ TEST(FlacMd5, MatchesTheDecodedSamplesInEveryWidth) {
 // a file: each 32-bit word's value, shifted down, in as many bytes as the
 // depth needs; and blocks read again or after a gap, as a seek gives them.
 TEST(FlacMd5, TheLayoutOfEveryDepthAndOnlyTheStretchFromTheStart) {
-  using wavtwin::sample_md5_start;
+  using wavtwin::flac_md5_start;
   const std::int32_t values[] = {0, 1, -1, 12345, -54321, 300000, -300001, 7};
   for (const int bits : {4, 12, 20, 24, 28}) {
     SCOPED_TRACE(bits);
@@ -105,13 +105,13 @@ TEST(FlacMd5, TheLayoutOfEveryDepthAndOnlyTheStretchFromTheStart) {
             static_cast<unsigned char>(static_cast<std::uint32_t>(in_range) >> (8 * k)));
       }
     }
-    wavtwin::SampleMd5 md5 = sample_md5_start({}, bits);
-    wavtwin::sample_md5_take(md5, 0, words.data(), 8);
-    wavtwin::sample_md5_take(md5, 0, words.data(), 16);       // read again: the rest only
-    wavtwin::sample_md5_take(md5, 24, words.data() + 24, 8);  // after a gap: nothing
-    wavtwin::sample_md5_take(md5, 16, words.data() + 16, 16);
+    wavtwin::FlacMd5 md5 = flac_md5_start({}, bits);
+    wavtwin::flac_md5_take(md5, 0, words.data(), 8);
+    wavtwin::flac_md5_take(md5, 0, words.data(), 16);       // read again: the rest only
+    wavtwin::flac_md5_take(md5, 24, words.data() + 24, 8);  // after a gap: nothing
+    wavtwin::flac_md5_take(md5, 16, words.data() + 16, 16);
     EXPECT_EQ(md5.hashed, words.size());
-    const wavtwin::Md5Digest digest = wavtwin::sample_md5_digest(md5);
+    const wavtwin::Md5Digest digest = wavtwin::flac_md5_digest(md5);
     EXPECT_EQ(Bytes(digest.begin(), digest.end()), md5_bytes(md5sum_of(expected)));
   }
 }

@@ -7,16 +7,17 @@
 
 #include <ostream>
 
+#include "engine/ordered_work.h"
 #include "tests/decode/audio_tools.h"
 
 using namespace wavtwin;
 
 namespace {
 
-FlacCheck verified(const std::string& path, unsigned threads) {
+FlacCheck verified(const std::string& path, unsigned cores) {
   Result<PlatformFile> file = open_for_reading(path);
   EXPECT_TRUE(file) << path;
-  Result<FlacCheck> check = flac_verify(*file, threads);
+  Result<FlacCheck> check = flac_verify(*file, cores);
   EXPECT_TRUE(check) << (check ? "" : check.why());
   return check ? *check : FlacCheck{};
 }
@@ -91,5 +92,26 @@ TEST_P(FlacVerify, StretchesOnThreadsSayWhatOneDecoderSays) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FlacVerify, testing::ValuesIn(cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Stretches on a machine that gives no thread, or fewer than they want:
+// the check fails and says why, with no hang, once the threads that did
+// start are done.
+TEST(FlacVerifyInStretches, ThreadsThatCannotStartFailTheCheckWithTheReason) {
+  const TempDir dir;
+  const std::string wav = write_plain_wav(dir, "m.wav", noise_pcm(2, 16, 44100 * 20, 44100, 5));
+  const std::string flac = (dir.path() / "m.flac").string();
+  must_run({"flac", "--silent", "-o", flac, wav});
+  Result<PlatformFile> file = open_for_reading(flac);
+  ASSERT_TRUE(file);
+  for (const unsigned started : {0u, 1u, 3u}) {
+    fail_thread_starts_after(started);
+    const Result<FlacCheck> check = flac_verify(*file, 4);
+    fail_thread_starts_after(std::nullopt);
+    ASSERT_FALSE(check) << started;
+    EXPECT_NE(check.why().find("a thread could not be started"), std::string::npos)
+        << started << ": " << check.why();
+  }
+  EXPECT_TRUE(verified(flac, 4).in_stretches);
+}
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "decode/decoded_run.h"
 #include "decode/sound_file.h"
 #include "tests/decode/audio_tools.h"
+#include "tests/support/refusal_sink.h"
 #include "tests/support/wav_fixture.h"
 
 namespace {
@@ -297,14 +298,7 @@ TEST(ParallelDecode, TheRunWithoutThreadsEndsWithTheReason) {
   const std::string flac = flac_of(dir, "noise", pcm);
   const std::string wav = (dir.path() / "noise.wav").string();
   for (const unsigned cores : {8u, 1u}) {
-    struct : RunSink {
-      void refused(const RunRefused& e) override {
-        which = e.which;
-        detail = e.detail;
-      }
-      int which = 0;
-      std::string detail;
-    } sink;
+    RefusalSink sink;
     fail_thread_starts_after(0);
     const RunResult result = run_decoded_comparison(flac, wav, sink, nullptr, cores);
     fail_thread_starts_after(std::nullopt);

@@ -8,6 +8,7 @@
 #include "engine/comparison_run.h"
 #include "engine/held_bytes.h"
 #include "engine/ordered_work.h"
+#include "tests/support/refusal_sink.h"
 #include "tests/support/wav_fixture.h"
 
 using namespace wavtwin;
@@ -133,14 +134,7 @@ TEST(RunEvents, ThreadsThatCannotStartEndTheRunWithTheReason) {
   TempDir dir;
   const std::string a = dir.write("a.wav", stereo16(noise(200000, 4)));
   const std::uint64_t saved = set_read_block_bytes(4096);
-  struct : RunSink {
-    void refused(const RunRefused& e) override {
-      which = e.which;
-      detail = e.detail;
-    }
-    int which = 0;
-    std::string detail;
-  } sink;
+  RefusalSink sink;
   fail_thread_starts_after(0);
   const RunResult result = run_comparison(a, a, sink, nullptr, 8);
   fail_thread_starts_after(std::nullopt);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
+#include "engine/machine_cores.h"
 #include "engine/ordered_work.h"
 #include "tests/decode/audio_tools.h"
 #include "tests/report/json_schema.h"
@@ -400,25 +401,44 @@ TEST(Fingerprint, OfAFlacIsItsComputedValueAndAStoredOneThatDiffersIsSaid) {
   EXPECT_EQ(r.exit_status, 1);
 }
 
-// --verify on a machine that gives no thread: the reason on standard
-// error and the trouble status, with no hang and no end by terminate.
-TEST(VerifyMode, WithoutThreadsSaysSoAndEnds) {
+// --verify on a machine that gives no thread, after the ones that did
+// start: the run's own (the reason on standard error), or a FLAC's
+// stretches once its file's thread has started (the file unreadable for
+// that reason). The trouble status either way, with no hang and no end by
+// terminate.
+TEST(VerifyMode, WithoutThreadsSaysWhyAndEnds) {
   using namespace wavtwin;
   const TempDir dir;
-  const std::string wav = write_plain_wav(dir, "m.wav", noise_pcm(2, 16, 3000, 44100, 1));
-  CommandLine cl;
-  cl.action = CommandLine::Action::compare;
-  cl.verify = true;
-  cl.progress = false;
-  cl.paths = {wav, wav};
-  cl.jobs = 2;
-  fail_thread_starts_after(1);
-  testing::internal::CaptureStderr();
-  const int status = run_verify(cl);
-  const std::string err = testing::internal::GetCapturedStderr();
-  fail_thread_starts_after(std::nullopt);
-  EXPECT_EQ(status, 2);
-  EXPECT_NE(err.find("wavtwin-cli: a thread could not be started"), std::string::npos) << err;
+  const std::string wav = write_plain_wav(dir, "m.wav", noise_pcm(2, 16, 30000, 44100, 1));
+  const std::string flac = flac_of(wav, (dir.path() / "m.flac").string());
+  struct Starved {
+    std::vector<std::string> paths;
+    unsigned jobs;
+    bool on_stdout;
+    std::string said;
+  };
+  const Starved cases[] = {
+      {{wav, wav}, 2, false, "wavtwin-cli: a thread could not be started"},
+      {{flac}, 1, true, "unreadable  " + flac + "  FLAC, a thread could not be started"},
+  };
+  for (const Starved& c : cases) {
+    if (c.on_stdout && machine_cores() < 2) continue;  // a FLAC is read in stretches on two cores
+    CommandLine cl;
+    cl.action = CommandLine::Action::compare;
+    cl.verify = true;
+    cl.progress = false;
+    cl.paths = c.paths;
+    cl.jobs = c.jobs;
+    fail_thread_starts_after(1);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = run_verify(cl);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    fail_thread_starts_after(std::nullopt);
+    EXPECT_EQ(status, 2) << c.said;
+    EXPECT_NE((c.on_stdout ? out : err).find(c.said), std::string::npos) << out << err;
+  }
 }
 
 }  // namespace

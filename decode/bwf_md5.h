@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "decode/container_walk.h"
-#include "decode/sample_md5.h"
+#include "platform/md5.h"
 
 namespace wavtwin {
 
-struct RiffMd5 {
+struct BwfMd5 {
   Md5Digest stored{};
   std::uint64_t data_offset = 0;
   std::uint64_t data_bytes = 0;  // as far as the file holds them
@@ -23,6 +23,6 @@ struct RiffMd5 {
 
 // Empty when the bytes are not a RIFF WAVE file, or hold no `MD5 ` chunk or
 // no data chunk. Of several `MD5 ` chunks, the last one of 16 bytes counts.
-std::optional<RiffMd5> find_riff_md5(const ReadAt& read, std::uint64_t size);
+std::optional<BwfMd5> find_bwf_md5(const ReadAt& read, std::uint64_t size);
 
 }  // namespace wavtwin

@@ -1,4 +1,4 @@
-#include "decode/riff_md5.h"
+#include "decode/bwf_md5.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,13 +18,13 @@ bool read_all(const ReadAt& read, std::uint64_t at, unsigned char* into, std::ui
 
 }  // namespace
 
-std::optional<RiffMd5> find_riff_md5(const ReadAt& read, std::uint64_t size) {
+std::optional<BwfMd5> find_bwf_md5(const ReadAt& read, std::uint64_t size) {
   unsigned char head[12];
   if (size < 12 || !read_all(read, 0, head, 12)) return std::nullopt;
   if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
     return std::nullopt;
   }
-  RiffMd5 found;
+  BwfMd5 found;
   found.chunk_bytes = 0;
   bool md5 = false;
   bool data = false;

@@ -1,4 +1,4 @@
-#include "decode/sample_md5.h"
+#include "decode/flac_md5.h"
 
 #include <algorithm>
 
@@ -59,16 +59,16 @@ std::size_t to_flac_layout(const unsigned char* words, std::size_t samples, int 
 
 }  // namespace
 
-SampleMd5 sample_md5_start(const Md5Digest& stored, int bits) {
-  SampleMd5 md5;
+FlacMd5 flac_md5_start(const Md5Digest& stored, int bits) {
+  FlacMd5 md5;
   md5.stored = stored;
   md5.bits = std::clamp(bits, 1, 32);
   md5.context = md5_start();
   return md5;
 }
 
-void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* bytes,
-                     std::uint64_t count) {
+void flac_md5_take(FlacMd5& md5, std::uint64_t offset, const unsigned char* bytes,
+                   std::uint64_t count) {
   if (offset > md5.hashed || offset + count <= md5.hashed) return;
   const std::uint64_t skip = md5.hashed - offset;
   const unsigned char* words = bytes + skip;
@@ -85,30 +85,22 @@ void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* 
   }
 }
 
-std::uint64_t flac_layout_bytes(const SampleMd5& md5, std::uint64_t count) {
+std::uint64_t flac_layout_bytes(const FlacMd5& md5, std::uint64_t count) {
   return count / 4 * static_cast<std::uint64_t>((md5.bits + 7) / 8);
 }
 
-void to_flac_layout(const SampleMd5& md5, const unsigned char* bytes, std::uint64_t count,
+void to_flac_layout(const FlacMd5& md5, const unsigned char* bytes, std::uint64_t count,
                     unsigned char* out) {
   to_flac_layout(bytes, static_cast<std::size_t>(count / 4), md5.bits, out);
 }
 
-void sample_md5_take_laid_out(SampleMd5& md5, std::uint64_t offset, std::uint64_t count,
-                              const unsigned char* laid_out) {
+void flac_md5_take_laid_out(FlacMd5& md5, std::uint64_t offset, std::uint64_t count,
+                            const unsigned char* laid_out) {
   if (offset != md5.hashed) return;
   md5.hashed += count / 4 * 4;
   md5_take(md5.context, laid_out, static_cast<std::size_t>(flac_layout_bytes(md5, count)));
 }
 
-Md5Digest sample_md5_digest(SampleMd5& md5) { return md5_digest(md5.context); }
-
-ByteMd5 byte_md5_start() { return ByteMd5{md5_start()}; }
-
-void byte_md5_take(ByteMd5& md5, const unsigned char* bytes, std::uint64_t count) {
-  md5_take(md5.context, bytes, static_cast<std::size_t>(count));
-}
-
-Md5Digest byte_md5_digest(ByteMd5& md5) { return md5_digest(md5.context); }
+Md5Digest flac_md5_digest(FlacMd5& md5) { return md5_digest(md5.context); }
 
 }  // namespace wavtwin

@@ -14,18 +14,18 @@
 
 namespace wavtwin {
 
-struct SampleMd5 {
+struct FlacMd5 {
   Md5Digest stored{};
   int bits = 16;             // the samples' bit depth, 1 to 32
   std::uint64_t hashed = 0;  // decoded bytes hashed, from the first on
   Md5Context context;
 };
 
-SampleMd5 sample_md5_start(const Md5Digest& stored, int bits);
+FlacMd5 flac_md5_start(const Md5Digest& stored, int bits);
 
 // Decoded bytes read at `offset` (32-bit samples, whole ones).
-void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* bytes,
-                     std::uint64_t count);
+void flac_md5_take(FlacMd5& md5, std::uint64_t offset, const unsigned char* bytes,
+                   std::uint64_t count);
 
 // The same in two steps, so that the samples can be put into FLAC's layout
 // on another thread than the one that hashes them: `count` decoded bytes
@@ -33,20 +33,12 @@ void sample_md5_take(SampleMd5& md5, std::uint64_t offset, const unsigned char* 
 // `flac_layout_bytes(md5, count)` and 16 bytes more; then what was written,
 // the decoded bytes at `offset` and `count` of them, taken where they
 // continue the hashed stretch exactly.
-std::uint64_t flac_layout_bytes(const SampleMd5& md5, std::uint64_t count);
-void to_flac_layout(const SampleMd5& md5, const unsigned char* bytes, std::uint64_t count,
+std::uint64_t flac_layout_bytes(const FlacMd5& md5, std::uint64_t count);
+void to_flac_layout(const FlacMd5& md5, const unsigned char* bytes, std::uint64_t count,
                     unsigned char* out);
-void sample_md5_take_laid_out(SampleMd5& md5, std::uint64_t offset, std::uint64_t count,
-                              const unsigned char* laid_out);
+void flac_md5_take_laid_out(FlacMd5& md5, std::uint64_t offset, std::uint64_t count,
+                            const unsigned char* laid_out);
 
-Md5Digest sample_md5_digest(SampleMd5& md5);
-
-// The MD5 of plain bytes, for a WAV's data chunk.
-struct ByteMd5 {
-  Md5Context context;
-};
-ByteMd5 byte_md5_start();
-void byte_md5_take(ByteMd5& md5, const unsigned char* bytes, std::uint64_t count);
-Md5Digest byte_md5_digest(ByteMd5& md5);
+Md5Digest flac_md5_digest(FlacMd5& md5);
 
 }  // namespace wavtwin
