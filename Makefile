@@ -78,10 +78,11 @@ test: deps-test format-check
 test-windows: deps-test
 	$(MAKE) check PRESET=windows
 
-# One preset's build and suite. The Windows suites leave wine's server and
-# the prefix's own processes running (they outlive each program to save
-# seconds on every start); they are stopped once the suite is over, passed
-# or not, so that nothing of it outlives the command.
+# One preset's build and suite. The Windows suite keeps one wine server and
+# the prefix's own processes for its whole run (they outlive each program
+# to save seconds on every start) and stops them at its end, a CTest
+# fixture; a suite cut short leaves them running, so they are stopped here
+# too, passed or not, and nothing of it outlives the command.
 check:
 	$(MAKE) build
 	@status=0; ctest --preset $(PRESET) --no-tests=error || status=$$?; \

@@ -53,17 +53,19 @@ expect 1 "\./\.config/app" sh -c 'mkdir -p "$HOME/.config/app"'
 # A command's own failure is its status even when it also leaves something.
 expect 4 "wrote into HOME:" sh -c 'touch "$HOME/x"; exit 4'
 
-# A process named like wine's (sleep under another name), with the prefix in its environment, outlives
-# the command: after waiting for it to go, the script names it.
-cp "$(command -v sleep)" "$work/wine-lingerer"
-WINEPREFIX=$prefix "$work/wine-lingerer" 60 &
+# A process named like wine's (tail under another name), with the prefix in
+# its environment, outlives the command: after waiting for it to go, the
+# script names it. It lasts as long as this test (tail --pid), not for a
+# fixed time, which a loaded machine's slow looks could outlast.
+cp "$(command -v tail)" "$work/wine-lingerer"
+WINEPREFIX=$prefix "$work/wine-lingerer" -f /dev/null --pid=$$ &
 lingerer=$!
 started "$lingerer"
 expect 1 "left processes of .*wine running:" true
 # The same process in another prefix is not the build's.
 kill "$lingerer"
 wait "$lingerer" 2>/dev/null || true
-WINEPREFIX=$work/elsewhere "$work/wine-lingerer" 60 &
+WINEPREFIX=$work/elsewhere "$work/wine-lingerer" -f /dev/null --pid=$$ &
 lingerer=$!
 started "$lingerer"
 expect 0 "" true

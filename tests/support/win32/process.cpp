@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <stdexcept>
 #include <thread>
@@ -136,6 +137,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     refused.exit_status = 127;
     refused.err = "process: cannot start " + argv.front() + " (error " +
                   std::to_string(GetLastError()) + ")\n";
+    // On the test's own standard error too: a test that looks only at the
+    // status would fail without saying why.
+    std::fputs(refused.err.c_str(), stderr);
     return refused;
   }
   const Handle process(started.hProcess);
