@@ -1,6 +1,7 @@
 #include "tests/app_win32/window_process.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -46,7 +47,8 @@ WindowProcess::WindowProcess(const std::wstring& program, const std::wstring& ar
   startup.cb = sizeof startup;
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.c_str(), &startup, &process_))
-    throw std::runtime_error("wavtwin.exe cannot be started");
+    throw std::runtime_error("wavtwin.exe cannot be started (error " +
+                             std::to_string(GetLastError()) + ")");
   WaitForInputIdle(process_.hProcess, patience);
   form_ = wait_for_window(process_.dwProcessId, L"TForm1", nullptr, patience);
   if (form_ == nullptr) throw std::runtime_error("the window of wavtwin.exe did not come up");
