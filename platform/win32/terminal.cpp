@@ -13,11 +13,37 @@ namespace wavtwin {
 
 namespace {
 
-HANDLE console_of(std::FILE* stream) {
+// A stream's console, or null for a file, a pipe or another device.
+HANDLE ask_console(std::FILE* stream) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_CHAR) return nullptr;
   DWORD mode = 0;
-  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+  return GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
+
+// The standard streams' consoles, asked once at start-up and not at every
+// write: under wine each GetConsoleMode on a device is a trip to its
+// server, and a log line is two writes.
+struct StandardConsoles {
+  bool asked = false;
+  HANDLE out = nullptr;
+  HANDLE err = nullptr;
+};
+
+StandardConsoles& standard_consoles() {
+  static StandardConsoles consoles;
+  return consoles;
+}
+
+HANDLE console_of(std::FILE* stream) {
+  const StandardConsoles& known = standard_consoles();
+  if (known.asked && stream == stdout) return known.out;
+  if (known.asked && stream == stderr) return known.err;
+  return ask_console(stream);
+}
+
+// The buffer the C runtime gives a file or a pipe.
+constexpr std::size_t stream_buffer_bytes = 4096;
 
 }  // namespace
 
@@ -26,6 +52,19 @@ void prepare_standard_streams() {
   // output are the same as on Linux.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  StandardConsoles& consoles = standard_consoles();
+  consoles.out = ask_console(stdout);
+  consoles.err = ask_console(stderr);
+  consoles.asked = true;
+  // The C runtime leaves standard output unbuffered on any character
+  // device, as on a terminal, so NUL (where a script sends the log it does
+  // not want) got one system call a byte. It is buffered as a file is, as
+  // glibc buffers /dev/null; a console is written past the buffer anyway.
+  const auto out = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+  if (consoles.out == nullptr && out != INVALID_HANDLE_VALUE &&
+      GetFileType(out) == FILE_TYPE_CHAR) {
+    std::setvbuf(stdout, nullptr, _IOFBF, stream_buffer_bytes);
+  }
 }
 
 bool is_terminal(std::FILE* stream) { return console_of(stream) != nullptr; }
