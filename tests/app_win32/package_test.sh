@@ -14,6 +14,8 @@ fail() {
   echo "package_test: $*" >&2
   exit 1
 }
+# A Windows name for a path, from a wine program started as every other is.
+windows_path() { "$wine_run" winepath -w "$1"; }
 
 cmake --build "$build" --target windows_packages >"$work/build.log" 2>&1 ||
   { cat "$work/build.log" >&2; fail "make windows failed"; }
@@ -60,12 +62,12 @@ done
 # wavtwin-cli.exe --any-format compares a FLAC with its WAV.
 export WINEPREFIX=$work/prefix
 if [ -f "$work/unpacked/$base/wavtwin-cli.exe" ] && command -v flac >/dev/null; then
-  "$wine_run" "$build/examples/make-example-pair.exe" "$(winepath -w "$work")" >/dev/null ||
+  "$wine_run" "$build/examples/make-example-pair.exe" "$(windows_path "$work")" >/dev/null ||
     fail "no example pair"
   flac -s -f -o "$work/original.flac" "$work/original.wav"
   status=0
   "$wine_run" "$work/unpacked/$base/wavtwin-cli.exe" --no-progress -a \
-    "$(winepath -w "$work/original.flac")" "$(winepath -w "$work/original.wav")" \
+    "$(windows_path "$work/original.flac")" "$(windows_path "$work/original.wav")" \
     >"$work/any-format.out" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { cat "$work/any-format.out" >&2; fail "wavtwin-cli.exe -a: status $status"; }
 fi
@@ -89,7 +91,7 @@ cmp -s "$installed/wavtwin.exe" "$work/unpacked/$base/wavtwin.exe" ||
   fail "the installed wavtwin.exe is not the archive's"
 shortcut=$(find "$WINEPREFIX/drive_c/users" -name Wavtwin.lnk -path '*Start Menu*')
 [ -n "$shortcut" ] || fail "no Start-menu entry"
-key() { wine reg query "$1" ${2:+/v "$2"} 2>/dev/null | tr -d '\r'; }
+key() { "$wine_run" reg query "$1" ${2:+/v "$2"} 2>/dev/null | tr -d '\r'; }
 key 'HKCU\Software\Classes\Applications\wavtwin.exe\shell\open\command' |
   grep -qF 'Programs\Wavtwin\wavtwin.exe" "%1"' || fail "no open command for .wav files"
 key 'HKCU\Software\Classes\Applications\wavtwin.exe\SupportedTypes' .wav >/dev/null ||

@@ -24,6 +24,8 @@ linux_cli=$5
 work=$6
 screenshot=${7:-}
 with_desktop=$(dirname "$0")/with_desktop.sh
+# A Windows name for a path, from a wine program started as every other is.
+windows_path() { "$wine_run" winepath -w "$1" 2>/dev/null; }
 
 if [ ! -x "$linux_cli" ]; then
   echo "window_test: skipped: no Linux wavtwin-cli at $linux_cli (cmake --preset default first)"
@@ -32,7 +34,7 @@ fi
 
 rm -rf "$work"
 mkdir -p "$work/expected"
-"$wine_run" "$window_test" --make-pairs "$(winepath -w "$work" 2>/dev/null)"
+"$wine_run" "$window_test" --make-pairs "$(windows_path "$work")"
 
 # The Linux program's answers, run in the pairs' folder with the same names.
 while IFS=$'\t' read -r name file1 file2; do
@@ -43,8 +45,8 @@ while IFS=$'\t' read -r name file1 file2; do
 done <"$work/pairs.txt"
 
 "$with_desktop" "$wine_run" "$desktop_ready"
-WAVTWIN_WINDOW_EXE=$(winepath -w "$wavtwin" 2>/dev/null) \
-  WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
+WAVTWIN_WINDOW_EXE=$(windows_path "$wavtwin") \
+  WAVTWIN_PAIRS=$(windows_path "$work") \
   "$wine_run" "$window_test"
 
 # The same layout on a screen of 144 dpi: every place and size scaled by
@@ -54,11 +56,11 @@ trap 'WINEPREFIX="$dpi_prefix" wineserver -k 2>/dev/null || true; rm -rf "$dpi_p
 (
   export WINEPREFIX=$dpi_prefix
   "$wine_run" cmd /c exit 0
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+  "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
   wineserver -k
   "$with_desktop" "$wine_run" "$desktop_ready"
-  WAVTWIN_EXPECTED_DPI=144 WAVTWIN_WINDOW_EXE=$(winepath -w "$wavtwin" 2>/dev/null) \
-    WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
+  WAVTWIN_EXPECTED_DPI=144 WAVTWIN_WINDOW_EXE=$(windows_path "$wavtwin") \
+    WAVTWIN_PAIRS=$(windows_path "$work") \
     "$wine_run" "$window_test" --gtest_filter=Window.HasTheFormsLayoutTextsAndTabOrder
 )
 
@@ -69,9 +71,9 @@ if [ -n "$screenshot" ]; then
   pid=$!
   window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Wavtwin$' | head -n 1)
   timeout 120 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) "$wine_run" "$window_test" --await focus
+  WAVTWIN_PAIRS=$(windows_path "$work") "$wine_run" "$window_test" --await focus
   xdotool key --window "$window" Return
-  WAVTWIN_PAIRS=$(winepath -w "$work" 2>/dev/null) \
+  WAVTWIN_PAIRS=$(windows_path "$work") \
     "$wine_run" "$window_test" --await log drop_and_corruption
   xwd -root -silent >"$screenshot"
   xdotool key --window "$window" Escape
