@@ -117,10 +117,13 @@ TEST(OrderedWork, AStopEndsEveryWait) {
       while (const std::optional<std::uint64_t> n = work.claim()) work.fill(*n);
       ++ended;
     }));
-    // Items 0 and 1 fill the ring; item 2 is never filled.
+    // Items 0 and 1 fill the ring; item 2 is never filled. A consumer is
+    // one thread at a time (its wait is one number): consumer 0 takes item
+    // 1 here before it waits for item 2 on a thread of its own. Waiting for
+    // both at once on two threads, one of them could sleep through its fill.
+    EXPECT_EQ(work.await(1, 0), Awaited::filled);
     auto first = std::async(std::launch::async, [&] { return work.await(2, 0); });
     auto second = std::async(std::launch::async, [&] { return work.await(2, 1); });
-    EXPECT_EQ(work.await(1, 0), Awaited::filled);
     std::this_thread::sleep_for(20ms);
     work.stop();
     EXPECT_EQ(within_seconds(first), Awaited::stopped) << offered;
