@@ -13,12 +13,20 @@ namespace wavtwin {
 
 namespace {
 
+HANDLE handle_of(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
+// A console, NUL, a serial port: what the C runtime takes for a terminal.
+bool is_character_device(HANDLE handle) {
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR;
+}
+
 // A stream's console, or null for a file, a pipe or another device.
 HANDLE ask_console(std::FILE* stream) {
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_CHAR) return nullptr;
+  const HANDLE handle = handle_of(stream);
   DWORD mode = 0;
-  return GetConsoleMode(handle, &mode) ? handle : nullptr;
+  return is_character_device(handle) && GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
 
 // The standard streams' consoles, asked once at start-up and not at every
@@ -60,9 +68,7 @@ void prepare_standard_streams() {
   // device, as on a terminal, so NUL (where a script sends the log it does
   // not want) got one system call a byte. It is buffered as a file is, as
   // glibc buffers /dev/null; a console is written past the buffer anyway.
-  const auto out = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
-  if (consoles.out == nullptr && out != INVALID_HANDLE_VALUE &&
-      GetFileType(out) == FILE_TYPE_CHAR) {
+  if (consoles.out == nullptr && is_character_device(handle_of(stdout))) {
     std::setvbuf(stdout, nullptr, _IOFBF, stream_buffer_bytes);
   }
 }
